@@ -492,6 +492,10 @@ int Nodeset::exportYAML(bool schedulable, std::string outFile, std::string baseF
   std::string text;
   try {
     text = exportYAMLString(schedulable, std::move(baseFile), documents);
+  } catch (const ResultTree::Unwritable& e) {
+    if (!outFile.empty()) return reportUnwritten(outFile, e.what());
+    std::cerr << "Error: Could not write the result: " << e.what() << std::endl;
+    return 1;
   } catch (const std::runtime_error& e) {
     std::cerr << e.what() << std::endl;
     return 1;

@@ -116,10 +116,11 @@ class Nodeset {
   // Result exports. exportYAMLString builds the result document on the base
   // file (when its path holds ".yaml") as documents holds it, and throws
   // std::runtime_error carrying an "Error: " text when the base cannot be read
-  // or has no room for the results; exportYAML and exportCSV print such a line
-  // on standard error and return 1, else 0. Nothing is opened for writing
-  // before the document is complete, and exportCSV writes no table over the
-  // result file at outFile.
+  // or has no room for the results, ResultTree::Unwritable when the document
+  // cannot be written out; exportYAML and exportCSV print such a line on
+  // standard error and return 1, else 0. Nothing is opened for writing before
+  // the document is complete, files are written whole (outputPath.h), and
+  // exportCSV writes no table over the result file at outFile.
   std::string exportYAMLString(bool schedulable, std::string baseFile,
                                DocumentCache& documents) const;
   int exportYAML(bool schedulable, std::string outFile, std::string baseFile,

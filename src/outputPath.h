@@ -10,9 +10,16 @@
 // stay at the root.
 std::string outputDirectory(const std::string& outFile);
 
-// Replaces the file at path by text. On failure prints
-// "Error: Could not write output file '<path>'" on standard error and returns 1,
-// else returns 0.
+// Prints "Error: Could not write output file '<path>'" on standard error,
+// followed by ": " and the reason when one is given; returns 1.
+int reportUnwritten(const std::string& path, const std::string& reason);
+
+// Replaces the file at path by text, whole or not at all: the text goes to a
+// new file beside it, which then takes its place, with its permissions. Links
+// at the end of path are followed. A file that is no regular file, has several
+// names or belongs to another user, or whose directory takes no new file, is
+// written in place. On failure prints the line of reportUnwritten (without a
+// reason when the file cannot be opened) and returns 1, else returns 0.
 int writeOutputFile(const std::string& path, const std::string& text);
 
 // Like writeOutputFile for a file written beside the result file (the "-o" path),

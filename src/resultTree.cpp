@@ -263,6 +263,7 @@ std::string ResultTree::text() const {
   YAML::Emitter out;
   EmitterEvents handler(out);
   emit(handler);
+  if (!out.good()) throw Unwritable(out.GetLastError());
   return out.c_str();
 }
 

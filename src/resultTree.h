@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -79,7 +80,14 @@ class ResultTree {
   // which spares the count of places per node.
   ResultTree(Value root, bool sharesNodes);
 
+  // Why the library's emitter could not write a document; what() is its own text.
+  struct Unwritable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+
   Value& root() { return top; }
+  // Throws Unwritable when the emitter stops before the end of the document
+  // (a tag it cannot write, for instance), so that no part of it is taken for all.
   std::string text() const;
   // The events of the document, in the order in which YAML::Dump emits them.
   void emit(YAML::EventHandler& handler) const;

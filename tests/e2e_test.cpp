@@ -495,24 +495,26 @@ TEST(BothPrograms, ShippedExampleDoesNotConvergeUnderOld) {
 TEST(BothPrograms, OutputFileNamingTheNodeSetFileIsNotReadBack) {
   // Were the result of the first definition read as the node set of the
   // second, b would start at 40 on fast, and the search on slow would start
-  // from deadlines scaled by 0.
+  // from deadlines scaled by 0. The result keeps every key of the node set.
   const struct {
     const char* name;
     const char* program;
+    const char* nodeset;
     const char* archs;
     std::string out;
     std::string result;
   } cases[] = {
-      {"Tollbrig", TOLLBRIG_BIN, "slow fast",
+      {"Tollbrig", TOLLBRIG_BIN, "pair", "slow fast",
        verdict("pair", "slow", false) + verdict("pair", "fast", true), pairResult(60, 10, true)},
-      {"Marrowick", MARROWICK_BIN, "fast slow",
+      {"Marrowick", MARROWICK_BIN, "pair", "fast slow",
        searchResult("E0: opt", "60", "PerfectBus") + searchResult("E2: 1-P", "120", "BusRR"),
        pairResult(60, 40, false)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ScratchDir scratch;
-    const std::string nodeset = scratch.write("pair.yaml", readFile(data + "/nodesets/pair.yaml"));
+    const std::string file = std::string(c.nodeset) + ".yaml";
+    const std::string nodeset = scratch.write(file, readFile(data + "/nodesets/" + file));
     std::string archs;
     std::istringstream names(c.archs);
     for (std::string name; names >> name;) archs += " -arch " + data + "/arch/" + name + ".yaml";
@@ -629,6 +631,27 @@ TEST(BothPrograms, TablesThatWouldReplaceTheResultFileAreNotWritten) {
     for (const std::string& table : c.written) {
       const std::string header = table.starts_with("detail_") ? "Task," : "bench,";
       EXPECT_TRUE(readFile(tmp / table).starts_with(header)) << table;
+    }
+  }
+}
+
+TEST(BothPrograms, AResultTheEmitterCannotFinishIsNotWritten) {
+  for (const std::string program : {TOLLBRIG_BIN, MARROWICK_BIN}) {
+    for (const bool existed : {false, true}) {
+      SCOPED_TRACE(program + (existed ? ": over a file" : ": a new file"));
+      const ScratchDir scratch;
+      const std::string out = scratch.path("out.yaml");
+      if (existed) scratch.write("out.yaml", "old");
+      const ProgramRun run =
+          runProgram(program, "-silent -ts " + data + "/nodesets/tagged.yaml -arch " + data +
+                                  "/arch/fast.yaml -profiles " + data + "/profiles -o " + out);
+      EXPECT_EQ(run.out, program == TOLLBRIG_BIN ? verdict("tagged", "fast", true) : "");
+      EXPECT_EQ(run.err,
+                "Error: Could not write output file '" + out + "': invalid tag\n" + failed);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(readFile(out), existed ? "old" : "");
+      EXPECT_EQ(std::filesystem::exists(out), existed);
+      EXPECT_FALSE(std::filesystem::exists(scratch.path("summary_tagged.csv")));
     }
   }
 }

@@ -1,7 +1,14 @@
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -10,6 +17,7 @@
 #include "nodeset.h"
 #include "nodesetBuilder.h"
 #include "outputPath.h"
+#include "resultTree.h"
 #include "summaryTable.h"
 #include "testSupport.h"
 
@@ -146,15 +154,47 @@ TEST_F(ExportTest, OutputNamingTheBaseFileReceivesTheFullResult) {
 }
 
 TEST_F(ExportTest, UnwritableOutputFileFailsTheExport) {
-  const std::string paths[] = {(dir / "missing" / "out.yaml").string(), "/dev/full"};
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {{(dir / "missing" / "out.yaml").string(), ""},
+               {"/dev/full", ": No space left on device"}};
   Nodeset set;
   buildAnalysedSet(set);
-  for (const auto& path : paths) {
-    SCOPED_TRACE(path);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
     CapturedStderr capturedErr;
-    EXPECT_EQ(set.exportYAML(true, path, "", documents), 1);
-    EXPECT_EQ(capturedErr.text(), "Error: Could not write output file '" + path + "'\n");
+    EXPECT_EQ(set.exportYAML(true, c.path, "", documents), 1);
+    EXPECT_EQ(capturedErr.text(),
+              "Error: Could not write output file '" + c.path + "'" + c.reason + "\n");
   }
+}
+
+TEST_F(ExportTest, ADocumentTheEmitterCannotFinishLeavesTheOutputAsItWas) {
+  const std::string base = dataDir + "taggedNote.yaml";
+  Nodeset set;
+  buildNodeset(set, {{.name = "a"}});
+  EXPECT_THROW(set.exportYAMLString(true, base, documents), ResultTree::Unwritable);
+
+  const fs::path fresh = dir / "fresh.yaml";
+  const fs::path old = dir / "old.yaml";
+  std::ofstream(old) << "old";
+  for (const fs::path& out : {fresh, old}) {
+    SCOPED_TRACE(out.string());
+    CapturedStderr capturedErr;
+    EXPECT_EQ(set.exportYAML(true, out.string(), base, documents), 1);
+    EXPECT_EQ(capturedErr.text(),
+              "Error: Could not write output file '" + out.string() + "': invalid tag\n");
+  }
+  EXPECT_FALSE(fs::exists(fresh));
+  EXPECT_EQ(readFile(old), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+  CapturedStdout capturedOut;
+  CapturedStderr capturedErr;
+  EXPECT_EQ(set.exportYAML(true, "", base, documents), 1);
+  EXPECT_EQ(capturedErr.text(), "Error: Could not write the result: invalid tag\n");
+  EXPECT_EQ(capturedOut.text(), "");
 }
 
 TEST_F(ExportTest, UnusableBaseFailsTheExportBeforeTheOutputIsOpened) {
@@ -228,6 +268,106 @@ TEST(OutputPath, DirectoryOfTheOutputPath) {
       {"", "."},
   };
   for (const auto& c : cases) EXPECT_EQ(outputDirectory(c.path), c.directory) << c.path;
+}
+
+namespace {
+// The names in a directory.
+std::set<std::string> namesIn(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
+}
+
+// Caps the size of the files this process writes; a write past the cap fails
+// with EFBIG instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : handler(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved{};
+  void (*handler)(int);
+};
+}  // namespace
+
+TEST(OutputFile, ReplacesAFileWholeAndKeepsItsPermissions) {
+  const ScratchDir scratch;
+  const fs::path kept = scratch.write("kept.yaml", "old content, longer than the new");
+  fs::permissions(kept, fs::perms(0640));
+  EXPECT_EQ(writeOutputFile(kept.string(), "new"), 0);
+  EXPECT_EQ(readFile(kept), "new");
+  EXPECT_EQ(fs::status(kept).permissions(), fs::perms(0640));
+
+  const mode_t umaskBefore = umask(027);
+  const fs::path fresh = scratch.path("fresh.yaml");
+  EXPECT_EQ(writeOutputFile(fresh.string(), "fresh"), 0);
+  umask(umaskBefore);
+  EXPECT_EQ(readFile(fresh), "fresh");
+  EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0640));
+  EXPECT_EQ(namesIn(scratch.root()), (std::set<std::string>{"kept.yaml", "fresh.yaml"}));
+}
+
+TEST(OutputFile, WritesThroughSymbolicLinksAndKeepsThem) {
+  const ScratchDir scratch;
+  const fs::path dir = scratch.root();
+  scratch.write("sub/target.yaml", "old");
+  fs::create_symlink("sub/target.yaml", dir / "link");
+  fs::create_symlink("link", dir / "chain");
+  fs::create_symlink("later.yaml", dir / "sub" / "dangling");
+  const struct {
+    const char* written;
+    const char* landing;
+  } cases[] = {
+      {"link", "sub/target.yaml"},
+      {"chain", "sub/target.yaml"},
+      {"sub/dangling", "sub/later.yaml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    EXPECT_EQ(writeOutputFile((dir / c.written).string(), c.written), 0);
+    EXPECT_TRUE(fs::is_symlink(dir / c.written));
+    EXPECT_EQ(readFile(dir / c.landing), c.written);
+  }
+  EXPECT_EQ(namesIn(dir), (std::set<std::string>{"sub", "link", "chain"}));
+  EXPECT_EQ(namesIn(dir / "sub"), (std::set<std::string>{"target.yaml", "dangling", "later.yaml"}));
+}
+
+TEST(OutputFile, AFileOfSeveralNamesIsWrittenForAllOfThem) {
+  const ScratchDir scratch;
+  const fs::path first = scratch.write("first.yaml", "old");
+  fs::create_hard_link(first, scratch.path("second.yaml"));
+  EXPECT_EQ(writeOutputFile(scratch.path("second.yaml"), "new"), 0);
+  EXPECT_EQ(readFile(first), "new");
+}
+
+TEST(OutputFile, AWriteThatFailsLeavesTheFileAsItWas) {
+  const ScratchDir scratch;
+  const fs::path old = scratch.write("old.yaml", "old");
+  const std::string fresh = scratch.path("fresh.yaml");
+  const std::string text(4096, 'x');
+  for (const std::string& path : {old.string(), fresh}) {
+    SCOPED_TRACE(path);
+    CapturedStderr capturedErr;
+    {
+      const FileSizeLimit limit(1024);
+      EXPECT_EQ(writeOutputFile(path, text), 1);
+    }
+    EXPECT_EQ(capturedErr.text(),
+              "Error: Could not write output file '" + path + "': " + std::strerror(EFBIG) + "\n");
+  }
+  EXPECT_EQ(readFile(old), "old");
+  EXPECT_EQ(namesIn(scratch.root()), std::set<std::string>{"old.yaml"});
 }
 
 TEST(SummaryTable, Rows) {

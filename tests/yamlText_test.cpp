@@ -164,6 +164,9 @@ TEST(YamlText, WritesTheSuitesFilesAsTheLibraryDoes) {
     } catch (const YAML::Exception&) {
       continue;  // a malformed fixture
     }
+    YAML::Emitter library;
+    library << document;
+    if (!library.good()) continue;  // a fixture that the library cannot write either
     SCOPED_TRACE(file.string());
     const auto text = directText(document);
     ASSERT_TRUE(text.has_value());
