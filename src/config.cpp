@@ -321,6 +321,7 @@ int Config::readConfig(std::string file) {
     printOpenFailure(file);
     return 1;
   }
+  optionFilesRead.push_back(file);
   FileId id{};
   const bool identified = identify(file, id);
   if (identified && std::find(optionFilesBeingRead.begin(), optionFilesBeingRead.end(), id) !=
@@ -347,6 +348,13 @@ int Config::readConfig(std::string file) {
 }
 
 int Config::checkConfig() { return 0; }
+
+std::vector<std::string> Config::inputFiles() const {
+  std::vector<std::string> files = optionFilesRead;
+  files.insert(files.end(), archFiles.begin(), archFiles.begin() + processorDefs);
+  if (!tasksetFileName.empty()) files.push_back(tasksetFileName);
+  return files;
+}
 
 int Config::printHelp() {
   if (help) {

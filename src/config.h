@@ -77,6 +77,9 @@ class Config {
   int getSeed() const { return seed; }
   bool printWeightedResults() const { return weighted; }
   bool virtualDeps() const { return useVirtualDeps; }
+  // The files the options give the run to read: the option files read, the
+  // architecture files and the node-set file.
+  std::vector<std::string> inputFiles() const;
 
  private:
   // Test hook: reads the fields of a Config (tests/configProbe.h).
@@ -124,6 +127,8 @@ class Config {
   // The option files being read, outermost first: a file met again among them
   // includes itself and would recurse without end. Empty outside parseConfig.
   std::vector<FileId> optionFilesBeingRead;
+  // Every option file opened, in the order read.
+  std::vector<std::string> optionFilesRead;
 };
 
 #endif

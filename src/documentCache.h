@@ -10,6 +10,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "keys.h"
+#include "runInputs.h"
 
 // The documents of one run: each input file is read once, and every later read
 // of the same path sees that first reading, even when the run has rewritten the
@@ -38,6 +39,9 @@ class DocumentCache {
   // cannot be read, and nothing is kept then, so the next request tries again.
   template <typename T, typename Make>
   const T* kept(const std::string& path, const std::string& variant, Make make);
+  // The files of this run's inputs, which its outputs do not replace.
+  RunInputs& inputs() { return runInputs; }
+  const RunInputs& inputs() const { return runInputs; }
 
  private:
   using DerivedKey = std::pair<std::string, std::string>;
@@ -51,6 +55,7 @@ class DocumentCache {
 
   std::map<std::string, Document> documents;
   std::map<DerivedKey, std::shared_ptr<const void>> derivedValues;
+  RunInputs runInputs;
 };
 
 template <typename T, typename Make>

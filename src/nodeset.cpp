@@ -419,10 +419,15 @@ const std::string& sectionKeyOf(int core) {
   return KEYS::nodes;
 }
 
+// Whether the result is built on the document of baseFile: only a path that
+// holds ".yaml" names one.
+bool namesBaseDocument(const std::string& baseFile) {
+  return baseFile.find(".yaml") != std::string::npos;
+}
+
 // The root of the result: a map on the base document when baseFile names one.
 ResultTree loadBase(const std::string& baseFile, DocumentCache& documents) {
-  if (baseFile.find(".yaml") == std::string::npos)
-    return ResultTree(std::make_unique<ResultMap>(), false);
+  if (!namesBaseDocument(baseFile)) return ResultTree(std::make_unique<ResultMap>(), false);
   try {
     const YAML::Node& root = documents.view(baseFile);
     if (root.IsNull()) return ResultTree(std::make_unique<ResultMap>(), false);
@@ -491,7 +496,7 @@ int Nodeset::exportYAML(bool schedulable, std::string outFile, std::string baseF
                         DocumentCache& documents) const {
   std::string text;
   try {
-    text = exportYAMLString(schedulable, std::move(baseFile), documents);
+    text = exportYAMLString(schedulable, baseFile, documents);
   } catch (const ResultTree::Unwritable& e) {
     if (!outFile.empty()) return reportUnwritten(outFile, e.what());
     std::cerr << "Error: Could not write the result: " << e.what() << std::endl;
@@ -504,7 +509,9 @@ int Nodeset::exportYAML(bool schedulable, std::string outFile, std::string baseF
     std::cout << text << std::endl;
     return 0;
   }
-  return writeOutputFile(outFile, text);
+  // The result keeps every key of its base document, so it may take its place.
+  return writeRunOutput(outFile, text, documents.inputs(),
+                        namesBaseDocument(baseFile) ? baseFile : "");
 }
 
 int Nodeset::exportYAML(bool schedulable, std::string outFile, std::string baseFile) const {
@@ -513,7 +520,7 @@ int Nodeset::exportYAML(bool schedulable, std::string outFile, std::string baseF
 }
 
 int Nodeset::exportCSV(std::string outFile, std::string fileName, std::string bench,
-                       longint_t banks, std::string test) const {
+                       longint_t banks, std::string test, const RunInputs& inputs) const {
   const std::string directory = outputDirectory(outFile);
   const std::string detailPath = directory + "/detail_" + fileName + ".csv";
   const std::string summaryPath = directory + "/summary_" + fileName + ".csv";
@@ -526,11 +533,11 @@ int Nodeset::exportCSV(std::string outFile, std::string fileName, std::string be
               std::to_string(node.deadline) + "\n";
     makespan = std::max(makespan, node.releaseDate + node.responseTime);
   }
-  const bool detailWritten = writeBesideResult(detailPath, outFile, detail) == 0;
+  const bool detailWritten = writeBesideResult(detailPath, outFile, detail, inputs) == 0;
   const bool summaryWritten =
       writeBesideResult(summaryPath, outFile,
-                        SummaryTable::header + SummaryTable::row(bench, banks, test, makespan)) ==
-      0;
+                        SummaryTable::header + SummaryTable::row(bench, banks, test, makespan),
+                        inputs) == 0;
   if (summaryWritten) std::cout << "CSV file generated in " << summaryPath << std::endl;
   if (detailWritten) std::cout << "CSV file generated in " << detailPath << std::endl;
   return detailWritten && summaryWritten ? 0 : 1;

@@ -11,6 +11,7 @@
 #include "keys.h"
 
 class DocumentCache;
+class RunInputs;
 
 // The task graph under analysis: nodes sorted by global id, which equals their
 // position, and per core the global ids of the nodes placed on it.
@@ -119,8 +120,9 @@ class Nodeset {
   // or has no room for the results, ResultTree::Unwritable when the document
   // cannot be written out; exportYAML and exportCSV print such a line on
   // standard error and return 1, else 0. Nothing is opened for writing before
-  // the document is complete, files are written whole (outputPath.h), and
-  // exportCSV writes no table over the result file at outFile.
+  // the document is complete, and files are written whole (outputPath.h).
+  // exportYAML writes over no input of the run in documents but the base
+  // file, exportCSV over no input and not over the result file at outFile.
   std::string exportYAMLString(bool schedulable, std::string baseFile,
                                DocumentCache& documents) const;
   int exportYAML(bool schedulable, std::string outFile, std::string baseFile,
@@ -129,7 +131,7 @@ class Nodeset {
   // iterations have none: "").
   int exportYAML(bool schedulable, std::string outFile, std::string baseFile) const;
   int exportCSV(std::string outFile, std::string fileName, std::string bench, longint_t banks,
-                std::string test) const;
+                std::string test, const RunInputs& inputs) const;
 
  private:
   // Appends a node and its id to the list of its core.

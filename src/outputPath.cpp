@@ -11,20 +11,10 @@
 #include <optional>
 #include <system_error>
 
+#include "runInputs.h"
+
 namespace {
 namespace fs = std::filesystem;
-
-// Whether the two paths name one file: by identity when both exist (links
-// included), else by their resolved spellings.
-bool namesOneFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  std::error_code error;
-  if (fs::equivalent(a, b, error)) return true;
-  const fs::path resolvedA = fs::weakly_canonical(fs::absolute(a, error), error);
-  if (error) return false;
-  const fs::path resolvedB = fs::weakly_canonical(fs::absolute(b, error), error);
-  return !error && resolvedA == resolvedB;
-}
 
 // As many links as the system follows in one path.
 const int maxLinks = 40;
@@ -181,9 +171,19 @@ int writeOutputFile(const std::string& path, const std::string& text) {
   return writeTo(path, landingFile(path), text);
 }
 
+int writeRunOutput(const std::string& path, const std::string& text, const RunInputs& inputs,
+                   const std::string& mayReplace) {
+  const std::optional<fs::path> file = landingFile(path);
+  const std::string* input = inputs.namedBy(path, mayReplace);
+  if (input == nullptr && file && file->string() != path)
+    input = inputs.namedBy(file->string(), mayReplace);
+  if (input != nullptr) return reportUnwritten(path, "it is the input file '" + *input + "'");
+  return writeTo(path, file, text);
+}
+
 int writeBesideResult(const std::string& path, const std::string& resultFile,
-                      const std::string& text) {
+                      const std::string& text, const RunInputs& inputs) {
   if (!resultFile.empty() && namesOneFile(path, resultFile))
     return reportUnwritten(path, "it is the result file '" + resultFile + "'");
-  return writeOutputFile(path, text);
+  return writeRunOutput(path, text, inputs);
 }

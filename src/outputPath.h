@@ -5,6 +5,8 @@
 
 #include "keys.h"
 
+class RunInputs;
+
 // The directory of an output path: everything before its last "/" or "\",
 // "." when it holds neither. "/result.yaml" gives "", so names joined with "/"
 // stay at the root.
@@ -22,11 +24,18 @@ int reportUnwritten(const std::string& path, const std::string& reason);
 // reason when the file cannot be opened) and returns 1, else returns 0.
 int writeOutputFile(const std::string& path, const std::string& text);
 
-// Like writeOutputFile for a file written beside the result file (the "-o" path),
+// Like writeOutputFile for an output of a run, but a path that names one of
+// the run's inputs other than mayReplace is not written: prints
+// "Error: Could not write output file '<path>': it is the input file '<input>'"
+// on standard error and returns 1.
+int writeRunOutput(const std::string& path, const std::string& text, const RunInputs& inputs,
+                   const std::string& mayReplace = "");
+
+// Like writeRunOutput for a file written beside the result file (the "-o" path),
 // but a path that names the result file itself, under this or another name, is
-// not written: prints "Error: Could not write output file '<path>': it is the
-// result file '<resultFile>'" on standard error and returns 1.
+// not written either: prints "Error: Could not write output file '<path>': it is
+// the result file '<resultFile>'" on standard error and returns 1.
 int writeBesideResult(const std::string& path, const std::string& resultFile,
-                      const std::string& text);
+                      const std::string& text, const RunInputs& inputs);
 
 #endif

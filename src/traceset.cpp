@@ -146,6 +146,7 @@ int Traceset::readTraceParameter(std::string processorName, std::string traceNam
                                  std::set<int>& ECBInstr, DocumentCache& documents) {
   const std::string yamlPath = profilePath(processorName, traceName, ".yaml");
   if (is_file_exist(yamlPath.c_str())) {
+    documents.inputs().add(yamlPath);
     try {
       const YAML::Node& profile = documents.view(yamlPath);
       if (!profile.IsMap()) throw InputError("the document is not a map");
@@ -163,11 +164,13 @@ int Traceset::readTraceParameter(std::string processorName, std::string traceNam
     }
   }
 
-  std::ifstream in(profilePath(processorName, traceName, ".dat"));
+  const std::string datPath = profilePath(processorName, traceName, ".dat");
+  std::ifstream in(datPath);
   if (!in) {
     std::cerr << "  Trace file for trace '" << traceName << "' not found." << std::endl;
     return 1;
   }
+  documents.inputs().add(datPath);
   readScalarLine(in, procDemand);
   readScalarLine(in, memDemand);
   writeAccesses = 0;

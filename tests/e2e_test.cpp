@@ -509,6 +509,8 @@ TEST(BothPrograms, OutputFileNamingTheNodeSetFileIsNotReadBack) {
       {"Marrowick", MARROWICK_BIN, "pair", "fast slow",
        searchResult("E0: opt", "60", "PerfectBus") + searchResult("E2: 1-P", "120", "BusRR"),
        pairResult(60, 40, false)},
+      {"Marrowick on the graph layout", MARROWICK_BIN, "factor1", "fast",
+       searchResult("E0: opt", "1", "PerfectBus"), factorResult(1, 0, false)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -653,6 +655,105 @@ TEST(BothPrograms, AResultTheEmitterCannotFinishIsNotWritten) {
       EXPECT_EQ(std::filesystem::exists(out), existed);
       EXPECT_FALSE(std::filesystem::exists(scratch.path("summary_tagged.csv")));
     }
+  }
+}
+
+TEST(BothPrograms, OutputsThatWouldReplaceAnInputAreNotWritten) {
+  namespace fs = std::filesystem;
+  // Input files made in the scratch directory: name, content.
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  const auto fixture = [](const std::string& name) { return readFile(data + "/" + name); };
+  const Files slow = {{"slow.yaml", fixture("arch/slow.yaml")}};
+  const Files options = {{"options", "-arch " + data + "/arch/fast.yaml\n"}};
+  const Files profile = {{"profiles/fast/work.yaml", fixture("profiles/fast/work.yaml")}};
+  const std::string nodeset = "-silent -ts {data}/nodesets/pair.yaml ";
+  const std::string profiles = " -profiles {data}/profiles";
+  const std::string fast = " -arch {data}/arch/fast.yaml";
+  const std::string secondArch = fast + " -arch {tmp}/slow.yaml";
+  const std::string tollbrigFast = verdict("pair", "fast", true);
+  const std::string marrowickFast = searchResult("E0: opt", "60", "PerfectBus");
+  const struct {
+    const char* name;
+    const char* program;
+    std::string words;  // with {data} and {tmp}
+    Files files;
+    std::string link;  // {tmp}/link points to it when given
+    std::string out;
+    std::string output;  // the path refused, as given
+    std::string input;   // the input it names, as given
+  } cases[] = {
+      {"Tollbrig: -o names the second architecture file", TOLLBRIG_BIN,
+       nodeset + secondArch + profiles + " -o {tmp}/slow.yaml", slow, "", tollbrigFast,
+       "{tmp}/slow.yaml", "{tmp}/slow.yaml"},
+      {"Marrowick: -o names the second architecture file", MARROWICK_BIN,
+       nodeset + secondArch + profiles + " -o {tmp}/slow.yaml", slow, "", "", "{tmp}/slow.yaml",
+       "{tmp}/slow.yaml"},
+      {"-o spelt another way", TOLLBRIG_BIN,
+       nodeset + secondArch + profiles + " -o {tmp}/./slow.yaml", slow, "", tollbrigFast,
+       "{tmp}/./slow.yaml", "{tmp}/slow.yaml"},
+      {"-o through a symbolic link", TOLLBRIG_BIN,
+       nodeset + secondArch + profiles + " -o {tmp}/link", slow, "slow.yaml", tollbrigFast,
+       "{tmp}/link", "{tmp}/slow.yaml"},
+      {"-o through a link to an architecture file not there yet",
+       TOLLBRIG_BIN,
+       nodeset + fast + " -arch {tmp}/later.yaml" + profiles + " -o {tmp}/link",
+       {},
+       "later.yaml",
+       tollbrigFast,
+       "{tmp}/link",
+       "{tmp}/later.yaml"},
+      {"a CSV table named like an architecture file",
+       TOLLBRIG_BIN,
+       "-csv " + nodeset + " -arch {tmp}/detail_pair.csv" + profiles + " -o {tmp}/out.yaml",
+       {{"detail_pair.csv", fixture("arch/fast.yaml")}},
+       "",
+       tollbrigFast + "CSV file generated in {tmp}/summary_pair.csv\n",
+       "{tmp}/detail_pair.csv",
+       "{tmp}/detail_pair.csv"},
+      {"Marrowick's summary named like an architecture file",
+       MARROWICK_BIN,
+       nodeset + " -arch {tmp}/summary_pair.csv" + profiles + " -o {tmp}/out.yaml",
+       {{"summary_pair.csv", fixture("arch/fast.yaml")}},
+       "",
+       marrowickFast,
+       "{tmp}/summary_pair.csv",
+       "{tmp}/summary_pair.csv"},
+      {"Tollbrig: -o names a profile", TOLLBRIG_BIN,
+       nodeset + fast + " -profiles {tmp}/profiles -o {tmp}/profiles/fast/work.yaml", profile, "",
+       tollbrigFast, "{tmp}/profiles/fast/work.yaml", "{tmp}/profiles/fast/work.yaml"},
+      {"Marrowick: -o names a profile", MARROWICK_BIN,
+       nodeset + fast + " -profiles {tmp}/profiles -o {tmp}/profiles/fast/work.yaml", profile, "",
+       "", "{tmp}/profiles/fast/work.yaml", "{tmp}/profiles/fast/work.yaml"},
+      {"Tollbrig: -o names the option file", TOLLBRIG_BIN,
+       nodeset + "-def {tmp}/options" + profiles + " -o {tmp}/options", options, "", tollbrigFast,
+       "{tmp}/options", "{tmp}/options"},
+      {"Marrowick: -o names the option file", MARROWICK_BIN,
+       nodeset + "-def {tmp}/options" + profiles + " -o {tmp}/options", options, "", "",
+       "{tmp}/options", "{tmp}/options"},
+      {"Tollbrig: -o names a graph-layout node set, which the result is not built on",
+       TOLLBRIG_BIN,
+       "-silent -ts {tmp}/graph.yaml" + fast + profiles + " -o {tmp}/graph.yaml",
+       {{"graph.yaml", fixture("nodesets/graph.yaml")}},
+       "",
+       verdict("graph", "fast", true),
+       "{tmp}/graph.yaml",
+       "{tmp}/graph.yaml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchDir scratch;
+    const std::string tmp = scratch.root();
+    for (const auto& [name, content] : c.files) scratch.write(name, content);
+    if (!c.link.empty()) fs::create_symlink(c.link, scratch.path("link"));
+    const ProgramRun run = runProgram(c.program, expand(c.words, tmp));
+    EXPECT_EQ(run.out, expand(c.out, tmp));
+    EXPECT_EQ(run.err, expand("Error: Could not write output file '" + c.output +
+                                  "': it is the input file '" + c.input + "'\n" + failed,
+                              tmp));
+    EXPECT_EQ(run.status, 1);
+    for (const auto& [name, content] : c.files)
+      EXPECT_EQ(readFile(scratch.path(name)), content) << name;
+    EXPECT_FALSE(fs::exists(scratch.path("later.yaml")));
   }
 }
 

@@ -18,6 +18,7 @@
 #include "nodesetBuilder.h"
 #include "outputPath.h"
 #include "resultTree.h"
+#include "runInputs.h"
 #include "summaryTable.h"
 #include "testSupport.h"
 
@@ -370,6 +371,43 @@ TEST(OutputFile, AWriteThatFailsLeavesTheFileAsItWas) {
   EXPECT_EQ(namesIn(scratch.root()), std::set<std::string>{"old.yaml"});
 }
 
+TEST(RunInputs, AnInputIsKnownUnderEveryNameOfItsFile) {
+  const ScratchDir scratch;
+  const fs::path dir = scratch.root();
+  const std::string input = scratch.write("in.yaml", "input");
+  const std::string later = scratch.path("later.yaml");  // read by the run, not there yet
+  scratch.write("other.yaml", "other");
+  fs::create_symlink("in.yaml", dir / "link");
+  fs::create_hard_link(input, dir / "hard");
+  RunInputs inputs;
+  inputs.add(input);
+  inputs.add(later);
+  const struct {
+    std::string path;
+    const std::string* input;
+  } cases[] = {
+      {input, &input},
+      {(dir / "." / "in.yaml").string(), &input},
+      {(dir / "link").string(), &input},
+      {(dir / "hard").string(), &input},
+      {(dir / "other.yaml").string(), nullptr},
+      {(dir / "." / "later.yaml").string(), &later},
+      {(dir / "sub" / ".." / "later.yaml").string(), &later},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string* named = inputs.namedBy(c.path);
+    EXPECT_EQ(named ? *named : "none", c.input ? *c.input : "none");
+  }
+  EXPECT_EQ(inputs.namedBy((dir / "link").string(), input), nullptr);
+  EXPECT_EQ(inputs.namedBy(input, input), nullptr);
+  // The file that in.yaml was is no input once that name is another's.
+  fs::rename(input, dir / "moved.yaml");
+  std::ofstream(input) << "new";
+  EXPECT_EQ(inputs.namedBy((dir / "moved.yaml").string()), nullptr);
+  EXPECT_NE(inputs.namedBy(input), nullptr);
+}
+
 TEST(SummaryTable, Rows) {
   const longint_t max = std::numeric_limits<longint_t>::max();
   EXPECT_EQ(SummaryTable::header, "bench,banks,test,time\n");
@@ -392,7 +430,7 @@ TEST_F(ExportTest, CsvFileNamesAndRows) {
   set.setResponseTime(0, 50);
   set.setResponseTime(1, 140);
   CapturedStdout capturedOut;
-  EXPECT_EQ(set.exportCSV(out, "graph", "RR", 4, "E5: pess"), 0);
+  EXPECT_EQ(set.exportCSV(out, "graph", "RR", 4, "E5: pess", documents.inputs()), 0);
   const fs::path detail = dir / "run" / "detail_graph.csv";
   const fs::path summary = dir / "run" / "summary_graph.csv";
   EXPECT_EQ(capturedOut.text(), "CSV file generated in " + summary.string() +
@@ -426,7 +464,7 @@ TEST_F(ExportTest, CsvMakespan) {
     for (size_t i = 0; i < inputs.size(); ++i)
       set.setResponseTime(static_cast<int>(i), c.releaseAndResponse[i].second);
     CapturedStdout quiet;
-    EXPECT_EQ(set.exportCSV(out, "g", "B", 1, "T"), 0);
+    EXPECT_EQ(set.exportCSV(out, "g", "B", 1, "T", documents.inputs()), 0);
     quiet.text();
     EXPECT_EQ(readFile(dir / "summary_g.csv"),
               "bench,banks,test,time\nB,1 bank,T," + std::to_string(c.makespan) + "\n");
@@ -437,7 +475,7 @@ TEST_F(ExportTest, CsvBesideAPathWithoutSeparatorGoesToTheCurrentDirectory) {
   Nodeset set;
   const CurrentDirectory inTemp(dir);
   CapturedStdout capturedOut;
-  EXPECT_EQ(set.exportCSV("result.yaml", "g", "B", 2, "T"), 0);
+  EXPECT_EQ(set.exportCSV("result.yaml", "g", "B", 2, "T", documents.inputs()), 0);
   EXPECT_EQ(capturedOut.text(),
             "CSV file generated in ./summary_g.csv\nCSV file generated in ./detail_g.csv\n");
   EXPECT_EQ(readFile(dir / "detail_g.csv"), "Task,Core,Release Time, Response Time, Deadline\n");
@@ -449,7 +487,7 @@ TEST_F(ExportTest, CsvIntoAMissingDirectoryFails) {
   Nodeset set;
   CapturedStdout capturedOut;
   CapturedStderr capturedErr;
-  EXPECT_EQ(set.exportCSV(missing + "/result.yaml", "g", "B", 2, "T"), 1);
+  EXPECT_EQ(set.exportCSV(missing + "/result.yaml", "g", "B", 2, "T", documents.inputs()), 1);
   EXPECT_EQ(capturedErr.text(), "Error: Could not write output file '" + missing +
                                     "/detail_g.csv'\nError: Could not write output file '" +
                                     missing + "/summary_g.csv'\n");

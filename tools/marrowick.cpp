@@ -117,6 +117,7 @@ int searchDefinition(Config& config, int i, std::string& summary, DocumentCache&
 int analyseConfiguration(Config config) {
   std::string summary = SummaryTable::header;
   DocumentCache documents;
+  for (const std::string& file : config.inputFiles()) documents.inputs().add(file);
   for (int i = 0; i < config.getProcessorDefs(); ++i) {
     if (analyseDefinition(config, i,
                           [&] { return searchDefinition(config, i, summary, documents); }) != 0)
@@ -124,7 +125,7 @@ int analyseConfiguration(Config config) {
   }
   return writeBesideResult(
       outputDirectory(config.getOutFile()) + "/summary_" + config.getFileName() + ".csv",
-      config.getOutFile(), summary);
+      config.getOutFile(), summary, documents.inputs());
 }
 
 int main(int argc, char** argv) try {

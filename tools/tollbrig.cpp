@@ -55,7 +55,8 @@ int analysePlatform(Config& config, int i, DocumentCache& documents) {
   if (schedulable && config.hasCSV()) {
     const BusLabel label = busLabel(config.getBusName(), config.isCW());
     if (nodeset.exportCSV(config.getOutFile(), config.getFileName(), label.bench,
-                          static_cast<longint_t>(config.getNrOfMemBanks()), label.test) != 0)
+                          static_cast<longint_t>(config.getNrOfMemBanks()), label.test,
+                          documents.inputs()) != 0)
       return 1;
   }
   return 0;
@@ -66,6 +67,7 @@ int analysePlatform(Config& config, int i, DocumentCache& documents) {
 int analyseConfiguration(Config config) {
   if (VERBOSE >= 0) std::cout << "Start Analysis." << std::endl;
   DocumentCache documents;
+  for (const std::string& file : config.inputFiles()) documents.inputs().add(file);
   for (int i = 0; i < config.getProcessorDefs(); ++i) {
     if (analyseDefinition(config, i, [&] { return analysePlatform(config, i, documents); }) != 0)
       return 1;
