@@ -248,6 +248,19 @@ void readTextArchitecture(Processor& proc, std::istream& in, const PlatformOptio
 
 }  // namespace
 
+std::string processorNameOf(const std::string& path, DocumentCache& documents) {
+  try {
+    const YAML::Node* doc = loadArchitecture(path, documents);
+    if (doc != nullptr && doc->IsMap()) return requiredValue<std::string>(*doc, ARCHKEYS::name);
+    std::ifstream in(path);
+    TextTokens tokens(in);
+    return tokens.labelledWord("the processor name");
+  } catch (const std::runtime_error&) {
+    // InputError and every error of the YAML library: the reading proper reports them.
+    return "";
+  }
+}
+
 // Deletes the platform objects in the order in which they are torn down.
 void deletePlatformObjects(const Processor& proc) {
   delete proc.getBus();

@@ -23,6 +23,10 @@ void assembleSampleProcessor(Processor& proc, const PlatformOptions& options);
 int readArchitecture(Processor& proc, const std::string& path, const PlatformOptions& options,
                      std::string& busName, DocumentCache& documents);
 
+// The name that the architecture file at path gives its processor, read as
+// readArchitecture reads it; empty when the file cannot be read. Prints nothing.
+std::string processorNameOf(const std::string& path, DocumentCache& documents);
+
 // Deletes the platform objects handed to proc.
 void deletePlatformObjects(const Processor& proc);
 

@@ -4,8 +4,13 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <utility>
+#include <vector>
 
+#include "architectureReader.h"
 #include "config.h"
+#include "documentCache.h"
+#include "traceset.h"
 
 std::optional<int> startUp(Config& config, int argc, char** argv) {
   if (config.parseCommandLine(argc, argv) != 0) {
@@ -48,6 +53,15 @@ int analyseDefinition(const Config& config, int i, const std::function<int()>& a
                 "', architecture definition " + std::to_string(i + 1) + " '" +
                 config.getArchFile(i) + "')");
   }
+}
+
+void recordLaterProfiles(const Config& config, int i, Nodeset& nodeset, DocumentCache& documents) {
+  std::vector<std::string> names;
+  for (int j = i + 1; j < config.getProcessorDefs(); ++j) {
+    std::string name = processorNameOf(config.getArchFile(j), documents);
+    if (!name.empty()) names.push_back(std::move(name));
+  }
+  recordProfilesRead(names, nodeset, documents.inputs());
 }
 
 int reportEscapedException() { return fail("Error: " + currentExceptionText()); }

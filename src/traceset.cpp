@@ -186,6 +186,22 @@ int Traceset::readTraceParameter(std::string processorName, std::string traceNam
   return 0;
 }
 
+void recordProfilesRead(const std::vector<std::string>& processorNames, Nodeset& ns,
+                        RunInputs& inputs) {
+  if (processorNames.empty() || !ns.hasTraceFiles()) return;
+  std::set<std::string> traces;
+  for (int i = 0; i < static_cast<int>(ns.getSize()); ++i)
+    if (!ns.isEmpty(i)) traces.insert(ns.getTraceVector(i).begin(), ns.getTraceVector(i).end());
+  for (const std::string& processorName : processorNames) {
+    for (const std::string& trace : traces) {
+      // readTraceParameter takes the YAML form when there is one.
+      const std::string yamlPath = profilePath(processorName, trace, ".yaml");
+      inputs.add(is_file_exist(yamlPath.c_str()) ? yamlPath
+                                                 : profilePath(processorName, trace, ".dat"));
+    }
+  }
+}
+
 int Traceset::setNodesetParameter(Processor& p, Nodeset& ns, DocumentCache& documents) {
   if (!ns.hasTraceFiles()) return 0;
   const std::string processorName = p.getName();

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "keys.h"
 #include "trace.h"
@@ -11,6 +12,7 @@
 class DocumentCache;
 class Nodeset;
 class Processor;
+class RunInputs;
 class Taskset;
 
 // The trace library of a run: trace names, parsed traces and the per-trace
@@ -43,5 +45,10 @@ class Traceset {
 };
 
 bool is_file_exist(const char* path);
+
+// Records in inputs the profiles that setNodesetParameter reads for ns on the
+// processors of the names given.
+void recordProfilesRead(const std::vector<std::string>& processorNames, Nodeset& ns,
+                        RunInputs& inputs);
 
 #endif

@@ -666,6 +666,12 @@ TEST(BothPrograms, OutputsThatWouldReplaceAnInputAreNotWritten) {
   const Files slow = {{"slow.yaml", fixture("arch/slow.yaml")}};
   const Files options = {{"options", "-arch " + data + "/arch/fast.yaml\n"}};
   const Files profile = {{"profiles/fast/work.yaml", fixture("profiles/fast/work.yaml")}};
+  const Files twoProfiles = {profile[0],
+                             {"profiles/slow/work.yaml", fixture("profiles/slow/work.yaml")}};
+  Files textSlow = twoProfiles;  // the second architecture in the text layout
+  textSlow.emplace_back("slow.txt",
+                        "name slow\ncores 2\nbus BusRR\nMemoryUnified PerfectMemory 0 0 0\n"
+                        "memDelay 10\naccDelay 4\nburstDelay 16\n");
   const std::string nodeset = "-silent -ts {data}/nodesets/pair.yaml ";
   const std::string profiles = " -profiles {data}/profiles";
   const std::string fast = " -arch {data}/arch/fast.yaml";
@@ -724,6 +730,15 @@ TEST(BothPrograms, OutputsThatWouldReplaceAnInputAreNotWritten) {
       {"Marrowick: -o names a profile", MARROWICK_BIN,
        nodeset + fast + " -profiles {tmp}/profiles -o {tmp}/profiles/fast/work.yaml", profile, "",
        "", "{tmp}/profiles/fast/work.yaml", "{tmp}/profiles/fast/work.yaml"},
+      {"Tollbrig: -o names a profile that only the second definition reads", TOLLBRIG_BIN,
+       nodeset + fast + " -arch {data}/arch/slow.yaml -profiles {tmp}/profiles" +
+           " -o {tmp}/profiles/slow/work.yaml",
+       twoProfiles, "", tollbrigFast, "{tmp}/profiles/slow/work.yaml",
+       "{tmp}/profiles/slow/work.yaml"},
+      {"Marrowick: -o names a profile that only the second definition reads", MARROWICK_BIN,
+       nodeset + fast + " -arch {tmp}/slow.txt -profiles {tmp}/profiles" +
+           " -o {tmp}/profiles/slow/work.yaml",
+       textSlow, "", "", "{tmp}/profiles/slow/work.yaml", "{tmp}/profiles/slow/work.yaml"},
       {"Tollbrig: -o names the option file", TOLLBRIG_BIN,
        nodeset + "-def {tmp}/options" + profiles + " -o {tmp}/options", options, "", tollbrigFast,
        "{tmp}/options", "{tmp}/options"},

@@ -93,6 +93,7 @@ int searchDefinition(Config& config, int i, std::string& summary, DocumentCache&
   do {
     if (searchStep(config, i, nodeset, search, documents) != 0) return 1;
   } while (search.low < search.high);
+  recordLaterProfiles(config, i, nodeset, documents);
 
   if (nodeset.exportYAML(search.lastVerdict, config.getOutFile(), config.getTasksetFileName(),
                          documents) != 0)

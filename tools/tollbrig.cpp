@@ -36,9 +36,11 @@ int analysePlatform(Config& config, int i, DocumentCache& documents) {
   const PlatformGuard platform(config, proc, i);
   if (config.initNodeSet(nodeset, documents) != 0)
     return fail("Error: initialization of taskset failed.");
-  if (!config.isDOT() && !config.isNewFormat() &&
-      traceset.setNodesetParameter(proc, nodeset, documents) != 0)
-    return fail("Error: initialization of trace parameter failed.");
+  if (!config.isDOT() && !config.isNewFormat()) {
+    if (traceset.setNodesetParameter(proc, nodeset, documents) != 0)
+      return fail("Error: initialization of trace parameter failed.");
+    recordLaterProfiles(config, i, nodeset, documents);
+  }
 
   ResponseTimeAnalysis analysis;
   if (analysis.init(&nodeset, &proc) != 0) return fail("Error: initialization of analysis failed.");
