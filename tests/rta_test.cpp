@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -76,8 +77,18 @@ class ScriptedBus : public Bus {
   Script script;
 };
 
+// One that declares it reads by overlap, and every response time by priority:
+// a pass computes a node again only where a change reaches it.
+class ScriptedPriorityBus : public ScriptedBus {
+ public:
+  using ScriptedBus::ScriptedBus;
+  Reads reads() const override { return Reads::Overlapping; }
+  bool readsByPriority(const Nodeset&, int) const override { return true; }
+};
+
+template <typename Model = ScriptedBus>
 void useBus(TestPlatform& platform, ScriptedBus::Script script) {
-  platform.bus = std::make_unique<ScriptedBus>(&platform.proc, script);
+  platform.bus = std::make_unique<Model>(&platform.proc, script);
   platform.proc.setBus(platform.bus.get());
 }
 
@@ -334,18 +345,6 @@ TEST(ResponseTimeAnalysis, DependencyCycleOfZeroWeightEnds) {
   EXPECT_TRUE(o.schedulable);
 }
 
-TEST(ResponseTimeAnalysis, ResponseTimesGoingRoundFail) {
-  Settings settings(-1);
-  TestPlatform platform("PerfectBus", 1, 1, false);
-  useBus(platform, [](int, longint_t t, Nodeset*) -> longint_t { return t == 10 ? 1 : 0; });
-  Nodeset ns;
-  buildGraph(ns, {{.name = "a", .core = 0, .demand = 10, .traces = {"ta"}}});
-  const Outcome o = analyse(ns, platform);
-  EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.out, "Warning: task ID 0: ta old 11 new 10\n");
-  EXPECT_EQ(o.err, "Error: the analysis does not converge.\n");
-}
-
 TEST(ResponseTimeAnalysis, OuterIterationsGoingRoundFail) {
   Settings settings(0);
   TestPlatform platform("PerfectBus", 2, 1, false);
@@ -361,15 +360,39 @@ TEST(ResponseTimeAnalysis, OuterIterationsGoingRoundFail) {
   EXPECT_EQ(o.err, "Error: the analysis does not converge.\n");
 }
 
-// Every outer iteration starts with the same hash, so each start is compared
-// with all the earlier ones by replaying the iterations up to them.
+// States whose hashes match, so that each is compared with the earlier ones
+// by replaying up to them: the release dates each outer iteration starts
+// from, or the states after the passes, all of them or only those logged in
+// the places chosen (1 for the first state logged).
+enum class Colliding { releaseDates, passStates };
+
 class CollidingAnalysis : public ResponseTimeAnalysis {
+ public:
+  explicit CollidingAnalysis(Colliding states, std::vector<int> chosen = {})
+      : colliding(states), places(std::move(chosen)) {}
+  // How many states after a pass were logged.
+  int passStatesLogged() const { return logged; }
+
  protected:
-  std::uint64_t releaseDatesHash() const override { return 0; }
+  std::uint64_t releaseDatesHash() const override {
+    return colliding == Colliding::releaseDates ? 0 : ResponseTimeAnalysis::releaseDatesHash();
+  }
+  std::uint64_t passStateHash(std::uint64_t kept) const override {
+    ++logged;
+    const bool chosen =
+        places.empty() || std::find(places.begin(), places.end(), logged) != places.end();
+    return colliding == Colliding::passStates && chosen ? 0 : kept;
+  }
+
+ private:
+  Colliding colliding;
+  std::vector<int> places;
+  mutable int logged = 0;
 };
 
-Outcome analyseColliding(Nodeset& ns, TestPlatform& platform) {
-  CollidingAnalysis rta;
+Outcome analyseColliding(Nodeset& ns, TestPlatform& platform,
+                         Colliding states = Colliding::releaseDates) {
+  CollidingAnalysis rta(states);
   rta.init(&ns, &platform.proc);
   return runAnalysis(rta, ns);
 }
@@ -451,6 +474,95 @@ TEST(ResponseTimeAnalysis, ReleaseDatesGoingRoundFailWhereTheyFirstRepeat) {
         ReferenceAnalysis reference(&referenceSet, &platform.proc);
         EXPECT_TRUE(o == runAnalysis(reference, referenceSet));
       }
+}
+
+// Node a's response time goes round, back to the state after the first pass
+// or after the second. Whether by the hash or by every hash matching, the
+// error comes at the pass the state first repeats, after the same warnings,
+// and no replayed pass prints anything.
+TEST(ResponseTimeAnalysis, ResponseTimesGoingRoundFailWhereTheyFirstRepeat) {
+  const struct {
+    const char* name;
+    ScriptedBus::Script bus;
+    std::string warnings;
+  } cases[] = {
+      {"back to the first state",
+       [](int, longint_t t, Nodeset*) -> longint_t { return t == 10 ? 1 : 0; },
+       "Warning: task ID 0: ta old 11 new 10\n"},
+      // From 10: 15, 17, 13, 15, 17.
+      {"back to the second state",
+       [](int, longint_t t, Nodeset*) -> longint_t {
+         switch (t) {
+           case 10:
+           case 13:
+             return 5;
+           case 15:
+             return 7;
+           case 17:
+             return 3;
+           default:
+             return 0;
+         }
+       },
+       "Warning: task ID 0: ta old 17 new 13\n"},
+  };
+  for (const auto& c : cases)
+    for (const int verbose : {-1, 0, 2})
+      for (const bool colliding : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + " at verbosity " + std::to_string(verbose) +
+                     (colliding ? " with colliding hashes" : ""));
+        Settings settings(verbose);
+        TestPlatform platform("PerfectBus", 1, 1, false);
+        useBus(platform, c.bus);
+        Nodeset ns;
+        buildGraph(ns, {{.name = "a", .core = 0, .demand = 10, .traces = {"ta"}}});
+        Nodeset referenceSet = ns;
+        const Outcome o = colliding ? analyseColliding(ns, platform, Colliding::passStates)
+                                    : analyse(ns, platform);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, c.warnings);
+        EXPECT_EQ(o.err, "Error: the analysis does not converge.\n");
+        ReferenceAnalysis reference(&referenceSet, &platform.proc);
+        EXPECT_TRUE(o == runAnalysis(reference, referenceSet));
+      }
+}
+
+// Nodes a, b and c, all of one priority, read each other by priority. a
+// counts from 10 to 15, c follows a, and b follows a and c, computed before c
+// in each pass: after pass 5, b's 57 comes from c's 105 of pass 4, and b
+// must be computed again. The state after pass 5 falsely matches the one
+// after pass 2, where a, b and c were 12, 57 and 100: the replay leaves b as
+// computed in pass 2, and setting a from 12 back to 15 counts as a change of
+// the last pass, which reaches only the nodes before a. The analysis still
+// computes b again, and ends as when nothing matched.
+TEST(ResponseTimeAnalysis, AFalseMatchWithAnOlderPassLeavesNoNodeStale) {
+  Settings settings(2);
+  TestPlatform platform("PerfectBus", 3, 1, false);
+  useBus<ScriptedPriorityBus>(platform, [](int i, longint_t t, Nodeset* ns) -> longint_t {
+    const longint_t a = ns->getResponseTime(0), c = ns->getResponseTime(2);
+    switch (i) {
+      case 0:
+        return std::min<longint_t>(t, 14) - 9;
+      case 1:
+        return c == 105 || a < 13 ? 7 : 0;
+      default:
+        return a == 13 || a == 14 ? 5 : 0;
+    }
+  });
+  Nodeset ns;
+  buildGraph(ns, {{.name = "a", .core = 0, .demand = 10},
+                  {.name = "b", .core = 1, .demand = 50},
+                  {.name = "c", .core = 2, .demand = 100}});
+  Nodeset plainSet = ns;
+  CollidingAnalysis colliding(Colliding::passStates, {2, 5});
+  colliding.init(&ns, &platform.proc);
+  const Outcome o = runAnalysis(colliding, ns);
+  EXPECT_EQ(o.responseTimes, (std::vector<longint_t>{15, 50, 100}));
+  EXPECT_EQ(o.out,
+            "WCRT Computation Fixed-Point: 6 iterations.\n"
+            "Release Date Fixed-Point: 1 iterations.\n");
+  EXPECT_EQ(colliding.passStatesLogged(), 5);
+  EXPECT_TRUE(o == analyse(plainSet, platform));
 }
 
 TEST(ResponseTimeAnalysis, BusWithoutAnswerFailsTheAnalysis) {
@@ -602,6 +714,37 @@ TEST(ResponseTimeAnalysis, FalseMatchesOfTheReleaseDatesLeaveTheAnalysisAsItWas)
   }
   EXPECT_GT(replays, 100);
   EXPECT_GT(cycles, 0);
+}
+
+// With every hash of the states after the passes matching, each state is
+// replayed against all the earlier ones of its settling, and nearly all turn
+// out to differ: the passes go on from where they were, under every bus and
+// after settling in release order too, and the analysis ends as it does when
+// the hashes tell the states apart.
+TEST(ResponseTimeAnalysis, FalseMatchesOfThePassStatesLeaveTheAnalysisAsItWas) {
+  std::mt19937_64 rng(20261213);
+  int failures = 0, replays = 0;
+  for (int run = 0; run < 400 && failures < 5; ++run) {
+    RandomCase c = randomCase(rng, run % 4 == 0 ? 120 : 40);
+    if (run % 2 == 0) c.verbose = 2;
+    Settings settings(c.verbose);
+    TestPlatform platform(c.bus, c.cores, c.banks, c.oldConfig, c.delays);
+    Nodeset collidingSet;
+    buildGraph(collidingSet, c.tasks);
+    Nodeset plainSet = collidingSet;
+    CollidingAnalysis colliding(Colliding::passStates);
+    colliding.init(&collidingSet, &platform.proc);
+    const Outcome replayed = runAnalysis(colliding, collidingSet);
+    const Outcome plain = analyse(plainSet, platform);
+    // More states than settlings: some settling compared a state with an earlier one.
+    if (colliding.passStatesLogged() > plain.outerLoopIter) ++replays;
+    if (!(replayed == plain)) ++failures;
+    EXPECT_TRUE(replayed == plain) << "run " << run << " " << c.bus << (c.oldConfig ? " old" : "")
+                                   << " verbosity " << c.verbose << "\nreplayed:\n"
+                                   << replayed.out << replayed.err << "plain:\n"
+                                   << plain.out << plain.err;
+  }
+  EXPECT_GT(replays, 100);
 }
 
 // Nodes on any int core id, the pseudo-cores and the ends of the range

@@ -136,7 +136,7 @@ PassSettling::Outcome PassSettling::settle(int& passes) {
 // kept as hashes, and a matching hash is confirmed by replaying the passes up to
 // the earlier one.
 bool PassSettling::revisits(StateLog& seen, const std::vector<longint_t>& start, int pass) {
-  const std::vector<int> earlier = seen.note(hash, pass);
+  const std::vector<int> earlier = seen.note(analysis.passStateHash(hash), pass);
   bool repeated = false;
   if (!earlier.empty()) {
     const longint_t n = start.size();

@@ -226,6 +226,8 @@ std::uint64_t ResponseTimeAnalysis::releaseDatesHash() const {
   return h;
 }
 
+std::uint64_t ResponseTimeAnalysis::passStateHash(std::uint64_t kept) const { return kept; }
+
 int ResponseTimeAnalysis::outerIteration(ReleaseOrderSettling& releaseOrder, PassSetup& passSetup,
                                          ReleaseDates& releases, const std::vector<longint_t>& rel0,
                                          bool& changed) {

@@ -30,8 +30,13 @@ class ResponseTimeAnalysis : public Analysis {
   // The hash of the node set's release dates, by which the outer loop logs
   // the start of each iteration.
   virtual std::uint64_t releaseDatesHash() const;
+  // The hash by which the pass-by-pass settling logs the state after each
+  // pass, given the one it keeps up to date as response times change.
+  virtual std::uint64_t passStateHash(std::uint64_t kept) const;
 
  private:
+  friend class PassSettling;
+
   // Sets every response time to its start value, and returns them.
   std::vector<longint_t> startResponseTimes();
   int settleResponseTimes(ReleaseOrderSettling& releaseOrder, PassSetup& passSetup, int& passes);
