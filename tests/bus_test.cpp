@@ -3,6 +3,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,8 +21,11 @@
 #include "Bus/perfectBus.h"
 #include "Platform/dram.h"
 #include "Platform/processor.h"
+#include "Platform/releaseOrderSettling.h"
+#include "Speedup/overlapIndex.h"
 #include "count.h"
 #include "nodeset.h"
+#include "scenes.h"
 #include "testSupport.h"
 
 namespace {
@@ -656,4 +660,276 @@ TEST(BusModels, VeskHelpersWithoutCallers) {
   proc->setTx(false);
   EXPECT_EQ(bus.computeARx(0, 50, &ns, 0), 0u);
   EXPECT_EQ(bus.computeATx(0, 50, &ns, 0), 0u);
+}
+
+namespace {
+
+// Each bank's charge of node i for its window of length t, then their sum as
+// a pass takes it.
+std::vector<longint_t> charges(Bus& bus, Nodeset& ns, int i, longint_t t, int banks) {
+  std::vector<longint_t> each;
+  for (int bank = 0; bank < banks; ++bank) each.push_back(bus.getInterference(i, t, &ns, bank));
+  each.push_back(bus.bankSum(i, t, &ns, banks));
+  return each;
+}
+
+bool transactsOn(const Nodeset& ns, int i, int bank) {
+  const Nodeset::BankList& list = ns.getVecTransactions(i);
+  return std::any_of(list.begin(), list.end(), [bank](const auto& entry) {
+    return entry.first == bank && entry.second != 0;
+  });
+}
+
+// Whether node k's response time, changing from before to after, reaches node
+// i's charge by overlap as the model declares: on a bank where k has a demand
+// and i reads, while k covers i's release date before or after, unless k's
+// overlap with i's window reaches the length from which it counts whole both
+// times; while k starts with i and runs only before or only after; and
+// wherever k's end wraps around.
+bool reachesByOverlap(const Interference& bus, const Nodeset& ns, int i, int k, longint_t before,
+                      longint_t after) {
+  const Interference::BankReads scope = bus.bankReads();
+  const bool everyBank =
+      scope == Interference::BankReads::EveryBank ||
+      (scope == Interference::BankReads::TransactionBanksAndRx && ns.getAssignedTo(k) == rxCoreId);
+  const Nodeset::BankList demands = ns.getVecMemDemand(k);
+  if (std::none_of(demands.begin(), demands.end(), [&](const auto& demand) {
+        return demand.second != 0 && (everyBank || transactsOn(ns, i, demand.first));
+      }))
+    return false;
+  const longint_t relK = ns.getReleaseDate(k), relI = ns.getReleaseDate(i);
+  const longint_t shorter = std::min(before, after), longer = std::max(before, after);
+  if (relK + longer < relK) return true;
+  if (relK == relI) return (before == 0) != (after == 0);
+  if (relK > relI || relK + longer <= relI) return false;
+  return relK + shorter <= relI || relK + shorter - relI < bus.wholeDemandFrom(ns, k);
+}
+
+// Whether the model declares that node i's charge may move when node k's
+// response time changes from before to after.
+bool mayMove(const Interference& bus, const Nodeset& ns, int i, int k, longint_t before,
+             longint_t after) {
+  switch (bus.reads()) {
+    case Interference::Reads::Nothing:
+      return false;
+    case Interference::Reads::Anything:
+      return true;
+    case Interference::Reads::Overlapping:
+      break;
+  }
+  if (k == i || (bus.readsByPriority(ns, k) && ns.getPriority(i) >= ns.getPriority(k))) return true;
+  return reachesByOverlap(bus, ns, i, k, before, after);
+}
+
+// Another response time for one of r: 0, a little more or less, half, much
+// more, or one near 0 or 2^64.
+longint_t another(Scenes& scenes, longint_t r) {
+  switch (scenes.pick(0, 5)) {
+    case 0:
+      return 0;
+    case 1:
+      return r + static_cast<longint_t>(scenes.pick(1, 40));
+    case 2:
+      return r - static_cast<longint_t>(scenes.pick(1, 40));
+    case 3:
+      return r / 2;
+    case 4:
+      return r + (longint_t{1} << scenes.pick(10, 40));
+    default:
+      return scenes.time();
+  }
+}
+
+// The last date a charge of node i for its window of length t reads: where
+// the window or an interval of a node ends, without wrapping around.
+long double lastDate(const Nodeset& ns, int i, longint_t t) {
+  typedef long double Wide;
+  Wide last = static_cast<Wide>(ns.getReleaseDate(i)) + static_cast<Wide>(t);
+  for (int k = 0; k < static_cast<int>(ns.getSize()); ++k)
+    last = std::max(
+        last, static_cast<Wide>(ns.getReleaseDate(k)) + static_cast<Wide>(ns.getResponseTime(k)));
+  return last;
+}
+
+bool risesByOverlap(const Bus& bus, const Nodeset& ns) {
+  return bus.reads() == Interference::Reads::Overlapping && bus.risesByOverlap(ns);
+}
+
+}  // namespace
+
+// Under every model, on scenes small and large: a change of a response time
+// the model declares it does not read leaves every bank's charge and their
+// sum as they were, and a model that reads none does not read the window
+// either.
+TEST(BusPromises, ChargesMoveOnlyWithWhatTheModelReads) {
+  Scenes scenes(71);
+  int unread = 0;
+  for (int run = 0; run < 3000; ++run) {
+    const bool large = run % 3 == 0;
+    Scene scene(scenes, run, large);
+    Bus& bus = *scene.platform->bus;
+    Nodeset& ns = scene.ns;
+    const int n = static_cast<int>(ns.getSize());
+    const std::string what = scene.bus + (large ? " large" : "") + " run " + std::to_string(run);
+    for (int step = 0; step < 6; ++step) {
+      const int i = scenes.pick(0, n - 1), k = scenes.pick(0, n - 1);
+      const longint_t t = scenes.pick(0, 1) == 0 ? ns.getResponseTime(i) : scenes.time();
+      const std::vector<longint_t> was = charges(bus, ns, i, t, scene.banks);
+      const longint_t before = ns.getResponseTime(k), after = another(scenes, before);
+      ns.setResponseTime(k, after);
+      if (mayMove(bus, ns, i, k, before, after)) continue;
+      ++unread;
+      EXPECT_EQ(charges(bus, ns, i, t, scene.banks), was)
+          << what << ": node " << k << " from " << before << " to " << after << " moves node " << i
+          << " at t " << t;
+      if (bus.reads() != Interference::Reads::Nothing) continue;
+      const longint_t other = another(scenes, t);
+      EXPECT_EQ(charges(bus, ns, i, other, scene.banks), was)
+          << what << ": node " << i << " from t " << t << " to " << other;
+    }
+  }
+  EXPECT_GT(unread, 10000);
+}
+
+// Where a model says its charges rise (a monotone one from any response
+// times, one that rises by overlap from the processor demands on, with each
+// window as long as its node's response time, while it accepts the response
+// times reached), on scenes small and large with small release dates: as
+// windows and response times grow one after the other, no bank's charge nor
+// their sum falls while the bound the settling in release order takes keeps
+// every date and charge below 2^63, and a model that rises by overlap reads
+// no response time by priority.
+TEST(BusPromises, ChargesNeverFallWhereTheModelSaysTheyRise) {
+  Scenes scenes(72);
+  int rising = 0, steps = 0;
+  for (int run = 0; run < 3000; ++run) {
+    const bool large = run % 3 == 0;
+    // Scenes where fixed priority rises by overlap are rare: a few draws find one.
+    auto drawn = std::make_unique<Scene>(scenes, run, large);
+    for (int draw = 0; draw < 30 && !risesByOverlap(*drawn->platform->bus, drawn->ns); ++draw)
+      drawn = std::make_unique<Scene>(scenes, run, large);
+    Scene& scene = *drawn;
+    Bus& bus = *scene.platform->bus;
+    Nodeset& ns = scene.ns;
+    const int n = static_cast<int>(ns.getSize());
+    const bool anywhere = bus.reads() == Interference::Reads::Overlapping && bus.monotone();
+    if (!anywhere && !risesByOverlap(bus, ns)) continue;
+    ++rising;
+    // Some start where a settling starts, at the processor demands.
+    const bool atStart = scenes.pick(0, 1) == 0;
+    for (int k = 0; k < n; ++k) {
+      ns.setReleaseDate(k, static_cast<longint_t>(scenes.pick(0, 60)));
+      const longint_t from = anywhere && scenes.pick(0, 3) == 0 ? 0 : ns.getProcDemand(k);
+      ns.setResponseTime(k, atStart ? from
+                            : scenes.pick(0, 3) == 0
+                                ? from + (longint_t{1} << scenes.pick(0, 40))
+                                : from + static_cast<longint_t>(scenes.pick(0, 60)));
+    }
+    const int i = scenes.pick(0, n - 1);
+    longint_t t = anywhere ? scenes.time() % 100 : ns.getResponseTime(i);
+    const long double bound = chargeBound(ns, scene.platform->proc);
+    std::vector<longint_t> was = charges(bus, ns, i, t, scene.banks);
+    for (int step = 0; step < 12; ++step) {
+      const longint_t by = scenes.pick(0, 3) == 0 ? longint_t{1} << scenes.pick(8, 36)
+                                                  : static_cast<longint_t>(scenes.pick(1, 40));
+      // Half the steps raise the window (-1: alone, else with node i's response time).
+      const int k = scenes.pick(0, 1) == 0 ? (anywhere ? -1 : i) : scenes.pick(0, n - 1);
+      const longint_t before = k < 0 ? t : ns.getResponseTime(k);
+      if (k < 0 || (!anywhere && k == i)) t += by;
+      if (k >= 0) ns.setResponseTime(k, before + by);
+      if (bound + lastDate(ns, i, t) >= 0x1p63L || !bus.roseByOverlap(ns)) break;
+      ++steps;
+      const std::vector<longint_t> now = charges(bus, ns, i, t, scene.banks);
+      const std::string what = scene.bus + (large ? " large" : "") + " run " + std::to_string(run) +
+                               " node " + std::to_string(i) + " step " + std::to_string(step) +
+                               " raising " + std::to_string(k);
+      for (size_t c = 0; c < now.size(); ++c) EXPECT_GE(now[c], was[c]) << what << " charge " << c;
+      const bool read =
+          k < 0 || (anywhere ? mayMove(bus, ns, i, k, before, before + by)
+                             : k == i || reachesByOverlap(bus, ns, i, k, before, before + by));
+      if (!read) {
+        EXPECT_EQ(now, was) << what;
+      }
+      was = now;
+    }
+  }
+  EXPECT_GT(rising, 1000);
+  EXPECT_GT(steps, 10000);
+}
+
+// Under fixed priority, with every response time and window within the
+// saturation bound, the index attached as in a pass or not: a node whose
+// last charge saturated keeps it while a response time it reads only by
+// priority rises.
+TEST(BusPromises, SaturatedFixedPriorityKeepsItsChargeWhilePriorityReadsRise) {
+  Scenes scenes(74);
+  int spared = 0;
+  for (int run = 0; run < 3000; ++run) {
+    const bool large = run % 3 == 0;
+    const int cores = scenes.pick(1, 3), banks = scenes.pick(1, 3);
+    const auto platform = scenes.platform("BusFP", cores, banks, large);
+    Bus& bus = *platform->bus;
+    Nodeset ns;
+    scenes.fill(ns, cores, banks, 12, large);
+    const int n = static_cast<int>(ns.getSize());
+    const longint_t bound = bus.saturationBound(ns);
+    if (bound == 0) continue;
+    const int most = static_cast<int>(std::min<longint_t>(bound, 1 << 30));
+    for (int k = 0; k < n; ++k) {
+      ns.setReleaseDate(k, static_cast<longint_t>(scenes.pick(0, 60)));
+      ns.setResponseTime(
+          k, static_cast<longint_t>(scenes.pick(0, scenes.pick(0, 2) == 0 ? 60 : most)));
+    }
+    OverlapIndex index(ns, banks);
+    const bool indexed = run % 2 == 0;
+    bus.attach(indexed ? &index : nullptr);
+    for (int step = 0; step < 6; ++step) {
+      const int i = scenes.pick(0, n - 1), k = scenes.pick(0, n - 1);
+      const longint_t t = ns.getResponseTime(i);
+      const longint_t was = bus.bankSum(i, t, &ns, banks);
+      const longint_t before = ns.getResponseTime(k);
+      if (!bus.saturated(i) || k == i || before >= static_cast<longint_t>(most) ||
+          !bus.readsByPriority(ns, k) || ns.getPriority(i) < ns.getPriority(k))
+        continue;
+      const longint_t after =
+          static_cast<longint_t>(scenes.pick(static_cast<int>(before) + 1, most));
+      ns.setResponseTime(k, after);
+      index.noteResponseTime(after);
+      if (reachesByOverlap(bus, ns, i, k, before, after)) continue;
+      ++spared;
+      EXPECT_EQ(bus.bankSum(i, t, &ns, banks), was)
+          << "run " << run << (large ? " large" : "") << (indexed ? " indexed" : "") << ": node "
+          << k << " from " << before << " to " << after << " moves node " << i;
+    }
+    bus.attach(nullptr);
+  }
+  EXPECT_GT(spared, 1000);
+}
+
+// Under every model the settling in release order may take, on scenes small
+// and large: every bank's charge and their sum stay within the bound the
+// settling takes for them, whatever the window and the response times.
+TEST(BusPromises, ChargesStayWithinTheBoundOfTheReleaseOrderSettling) {
+  Scenes scenes(73);
+  int settled = 0, largeBelow2To64 = 0;
+  for (int run = 0; run < 3000; ++run) {
+    const bool large = run % 2 == 0;
+    Scene scene(scenes, run, large);
+    Bus& bus = *scene.platform->bus;
+    Nodeset& ns = scene.ns;
+    if (!risesByOverlap(bus, ns)) continue;
+    ++settled;
+    const long double bound = chargeBound(ns, scene.platform->proc);
+    if (large && bound < 0x1p64L) ++largeBelow2To64;
+    for (int i = 0; i < static_cast<int>(ns.getSize()); ++i)
+      for (const longint_t t : {longint_t{0}, ns.getResponseTime(i), scenes.time(), ~0UL}) {
+        const std::vector<longint_t> each = charges(bus, ns, i, t, scene.banks);
+        for (size_t c = 0; c < each.size(); ++c)
+          EXPECT_LE(static_cast<long double>(each[c]), bound)
+              << scene.bus << (large ? " large" : "") << " run " << run << " node " << i << " t "
+              << t << " charge " << c;
+      }
+  }
+  EXPECT_GT(settled, 800);
+  EXPECT_GT(largeBelow2To64, 150);
 }

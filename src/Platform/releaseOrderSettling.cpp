@@ -10,10 +10,8 @@
 #include "Platform/rta.h"
 #include "nodeset.h"
 
-namespace {
-
-// What a monotone model can charge a node on every bank together: its charge
-// per bank is bounded by the delays and the demands of the node set.
+// A monotone model's charge per bank is bounded by the delays and the demands
+// of the node set.
 long double chargeBound(const Nodeset& ns, const Processor& p) {
   typedef long double Wide;
   const auto delay = [](int d) {
@@ -38,6 +36,8 @@ long double chargeBound(const Nodeset& ns, const Processor& p) {
   const Wide banks = std::max(p.getNumberOfBanks(), 0);
   return banks * 2 * (cores + 3) * largestDelay * demands;
 }
+
+namespace {
 
 // Whether no date or sum can pass 2^63 under a monotone model.
 bool sumsStaySmall(const Nodeset& ns, long double charges) {

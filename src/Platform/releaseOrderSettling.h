@@ -12,6 +12,9 @@ class Nodeset;
 class Processor;
 class ResponseTimeAnalysis;
 
+// What a monotone model can charge a node on every bank together, at most.
+long double chargeBound(const Nodeset& ns, const Processor& p);
+
 // The response times settling one release date after the other, for one
 // analysis: a node reads the nodes released before it, and of those released
 // with it only whether they have run at all. What the last settling reached
