@@ -81,19 +81,18 @@ bool isDirectory(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool identify(const std::string& path, Config::FileId& id) {
+std::optional<Config::FileId> identify(const std::string& path) {
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) {
-    return false;
-  }
-  id = {status.st_dev, status.st_ino};
-  return true;
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return Config::FileId{status.st_dev, status.st_ino};
 }
 
 // Keeps an option file on the stack of those being read while its words are parsed.
 class OptionFileGuard {
  public:
-  OptionFileGuard(std::vector<Config::FileId>& stack, const Config::FileId& id) : files(stack) {
+  using Stack = std::vector<std::optional<Config::FileId>>;
+
+  OptionFileGuard(Stack& stack, const std::optional<Config::FileId>& id) : files(stack) {
     files.push_back(id);
   }
   ~OptionFileGuard() { files.pop_back(); }
@@ -101,7 +100,7 @@ class OptionFileGuard {
   OptionFileGuard& operator=(const OptionFileGuard&) = delete;
 
  private:
-  std::vector<Config::FileId>& files;
+  Stack& files;
 };
 
 // The words of an option file's first maxOptionFileBytes, at most maxOptionFileWords.
@@ -314,6 +313,11 @@ int Config::parseConfig(int first, int end, char** words) {
 }
 
 int Config::readConfig(std::string file) {
+  if (optionFilesBeingRead.size() >= maxOptionFileDepth) {
+    std::cerr << "Error: option file '" << file << "' is nested more than " << maxOptionFileDepth
+              << " deep." << std::endl;
+    return 1;
+  }
   // A directory opens as a stream that reads nothing.
   std::ifstream in;
   if (!isDirectory(file)) in.open(file);
@@ -322,10 +326,9 @@ int Config::readConfig(std::string file) {
     return 1;
   }
   optionFilesRead.push_back(file);
-  FileId id{};
-  const bool identified = identify(file, id);
-  if (identified && std::find(optionFilesBeingRead.begin(), optionFilesBeingRead.end(), id) !=
-                        optionFilesBeingRead.end()) {
+  const std::optional<FileId> id = identify(file);
+  if (id && std::find(optionFilesBeingRead.begin(), optionFilesBeingRead.end(), id) !=
+                optionFilesBeingRead.end()) {
     std::cerr << "Error: option file '" << file << "' includes itself." << std::endl;
     return 1;
   }
@@ -339,10 +342,7 @@ int Config::readConfig(std::string file) {
   }
   // Only the file's own parse ends at a missing argument or an unknown word;
   // the including words go on after "-def".
-  std::optional<OptionFileGuard> guard;
-  if (identified) {
-    guard.emplace(optionFilesBeingRead, id);
-  }
+  const OptionFileGuard guard(optionFilesBeingRead, id);
   parseConfig(0, static_cast<int>(wordPointers.size()), wordPointers.data());
   return 0;
 }
