@@ -386,10 +386,16 @@ int Config::writeConfig(std::string file) {
 namespace {
 
 // Negative delays and core counts would wrap in the unsigned cycle arithmetic.
-bool refuseNegative(const std::string& key, int value) {
+// file is where the value was read, empty when it came from the command line.
+bool refuseNegative(const std::string& key, int value, const std::string& file) {
   if (value >= 0) return false;
-  reportInvalid(InvalidValue(key, value));
+  reportInvalid(InvalidValue(key, value, file));
   return true;
+}
+
+// The file a delay comes from: the architecture file unless an option overrides it.
+std::string delaySource(int option, const std::string& archFile) {
+  return option != -1 ? "" : archFile;
 }
 
 }  // namespace
@@ -405,9 +411,10 @@ int Config::initProc(Processor& proc, int i, DocumentCache& documents) {
   if (accDelay != -1) proc.setAccDelay(accDelay);
   if (burstDelay != -1) proc.setBurstDelay(burstDelay);
   if (nrOfCores != -1) proc.setNumberOfCores(nrOfCores);
-  if (refuseNegative(ARCHKEYS::memDelay, proc.getMemDelay()) ||
-      refuseNegative(ARCHKEYS::accDelay, proc.getAccDelay()) ||
-      refuseNegative(ARCHKEYS::burstDelay, proc.getBurstDelay())) {
+  if (refuseNegative(ARCHKEYS::memDelay, proc.getMemDelay(), delaySource(memDelay, archFiles[i])) ||
+      refuseNegative(ARCHKEYS::accDelay, proc.getAccDelay(), delaySource(accDelay, archFiles[i])) ||
+      refuseNegative(ARCHKEYS::burstDelay, proc.getBurstDelay(),
+                     delaySource(burstDelay, archFiles[i]))) {
     discardPlatformObjects(proc);
     return 1;
   }
@@ -431,7 +438,7 @@ int Config::initProc(Processor& proc, int i, DocumentCache& documents) {
       discardPlatformObjects(proc);
       return 1;
     }
-    if (refuseNegative(KEYS::nbcores, header.numOfCores)) {
+    if (refuseNegative(KEYS::nbcores, header.numOfCores, tasksetFileName)) {
       discardPlatformObjects(proc);
       return 1;
     }

@@ -2,15 +2,16 @@
 
 #include <iostream>
 
-InvalidValue::InvalidValue(const std::string& key, int value)
-    : InputError("invalid value for '" + key + "': " + std::to_string(value)) {}
+InvalidValue::InvalidValue(const std::string& key, int value, const std::string& file)
+    : InputError("invalid value for '" + key + "'" + (file.empty() ? "" : " in '" + file + "'") +
+                 ": " + std::to_string(value)) {}
 
 void reportInvalid(const InvalidValue& invalid) {
   std::cerr << "Error: " << invalid.what() << std::endl;
 }
 
-int checkedCoreCount(const std::string& key, int value) {
-  if (value > maxCoreCount) throw InvalidValue(key, value);
+int checkedCoreCount(const std::string& key, int value, const std::string& file) {
+  if (value > maxCoreCount) throw InvalidValue(key, value, file);
   return value;
 }
 

@@ -821,7 +821,8 @@ TEST(BothPrograms, ReportFaultyInputAndFail) {
        "before the bus model name\n" +
            processorFailed},
       {"negative delay in the architecture file", "pair", "negativeDelay", "",
-       "Error: invalid value for 'burstDelay': -16\n" + processorFailed},
+       "Error: invalid value for 'burstDelay' in '{data}/arch/negativeDelay.yaml': -16\n" +
+           processorFailed},
       {"negative delay on the command line", "pair", "fast", "-memDelay -3",
        "Error: invalid value for 'memDelay': -3\n" + processorFailed},
       {"missing node-set file", "missing", "fast", "",
@@ -836,7 +837,8 @@ TEST(BothPrograms, ReportFaultyInputAndFail) {
        "'numOfCores'\n" +
            processorFailed},
       {"negative numOfCores", "negativeCores", "fast", "",
-       "Error: invalid value for 'numOfCores': -2\n" + processorFailed},
+       "Error: invalid value for 'numOfCores' in '{data}/nodesets/negativeCores.yaml': -2\n" +
+           processorFailed},
       {"node without release", "missingRelease", "fast", "",
        red("yaml-cpp: error at line 4, column 3: Missing release in node a") + tasksetFailed},
       {"node without assignedTo", "missingAssignedTo", "fast", "",
@@ -905,17 +907,17 @@ TEST(BothPrograms, RefuseCoreCountsAboveTheLimit) {
     std::string arch;
     std::string nodeset;
     std::string options;
-    std::string err;  // empty: the run succeeds
+    std::string err;  // empty: the run succeeds; {arch} and {ts} stand for the files' paths
   } cases[] = {
       {"Cores at the limit", cores("65536"), pair, "", ""},
       {"Cores above", cores("65537"), pair, "",
-       "Error: invalid value for 'Cores': 65537\n" + processorFailed},
+       "Error: invalid value for 'Cores' in '{arch}': 65537\n" + processorFailed},
       {"text layout count at the limit", text("65536"), pair, "", ""},
       {"text layout count above", text("65537"), pair, "",
-       "Error: invalid value for 'Cores': 65537\n" + processorFailed},
+       "Error: invalid value for 'Cores' in '{arch}': 65537\n" + processorFailed},
       {"numOfCores at the limit", yamlArch, header("65536"), "", ""},
       {"numOfCores above", yamlArch, header("65537"), "",
-       "Error: invalid value for 'numOfCores': 65537\n" + processorFailed},
+       "Error: invalid value for 'numOfCores' in '{ts}': 65537\n" + processorFailed},
       {"-nrOfCores at the limit", yamlArch, pair, "-nrOfCores 65536", ""},
       {"-nrOfCores above", yamlArch, pair, "-nrOfCores 65537",
        "Error: invalid value for '-nrOfCores': 65537\n" + abort},
@@ -924,12 +926,12 @@ TEST(BothPrograms, RefuseCoreCountsAboveTheLimit) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(program) + ": " + c.name);
       const ScratchDir scratch;
-      const std::string words = "-silent " + c.options + " -ts " +
-                                scratch.write("pair.yaml", c.nodeset) + " -arch " +
-                                scratch.write("arch.yaml", c.arch) + " -profiles " + data +
-                                "/profiles -o " + scratch.path("out.yaml");
+      const std::string ts = scratch.write("pair.yaml", c.nodeset);
+      const std::string arch = scratch.write("arch.yaml", c.arch);
+      const std::string words = "-silent " + c.options + " -ts " + ts + " -arch " + arch +
+                                " -profiles " + data + "/profiles -o " + scratch.path("out.yaml");
       const ProgramRun run = runProgram(program, words);
-      EXPECT_EQ(run.err, c.err);
+      EXPECT_EQ(run.err, fill(c.err, {{"{arch}", arch}, {"{ts}", ts}}));
       EXPECT_EQ(run.status, c.err.empty() ? 0 : 1);
       EXPECT_EQ(std::filesystem::exists(scratch.path("out.yaml")), c.err.empty());
     }
