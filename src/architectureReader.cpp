@@ -148,7 +148,7 @@ class TextTokens {
 
   std::string word(const std::string& what) {
     std::string token;
-    if (!(in >> token)) throw InputError("the text layout ends before " + what);
+    if (!readTextWord(in, token)) throw InputError("the text layout ends before " + what);
     return token;
   }
 

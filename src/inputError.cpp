@@ -15,6 +15,14 @@ int checkedCoreCount(const std::string& key, int value, const std::string& file)
   return value;
 }
 
+bool readTextWord(std::istream& in, std::string& word) {
+  in.width(static_cast<std::streamsize>(maxTextWordLength + 1));
+  if (!(in >> word)) return false;
+  if (word.size() > maxTextWordLength)
+    throw InputError("a word is longer than " + std::to_string(maxTextWordLength) + " bytes");
+  return true;
+}
+
 std::string describePosition(const YAML::Mark& mark) {
   if (mark.is_null()) return "";
   return " (line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1) +

@@ -3,6 +3,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <cstddef>
+#include <istream>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +33,14 @@ constexpr int maxCoreCount = 65536;
 
 // value, or InvalidValue naming key (and file) when it is above maxCoreCount.
 int checkedCoreCount(const std::string& key, int value, const std::string& file = "");
+
+// No word of a text input is longer: a longer one shows an input that is no
+// such text, such as a device of zeros, which would read as one endless word.
+constexpr std::size_t maxTextWordLength = 4096;
+
+// The next whitespace-separated word of in into word; false at the end of the
+// input, InputError when the word is longer than maxTextWordLength.
+bool readTextWord(std::istream& in, std::string& word);
 
 // " (line L, column C)" for a known position, empty otherwise.
 std::string describePosition(const YAML::Mark& mark);

@@ -321,6 +321,10 @@ TEST_F(ArchTest, EveryFaultOfAnArchitectureFileEndsInOneLineNamingIt) {
        fail + "the text layout ends before burstDelay\n"},
       {"text unknown bus", "n P c 2 b BusXY\n",
        unknownBusLines + fail + "unknown bus model 'BusXY'\n"},
+      {"text word at the length limit", std::string(4096, 'x'),
+       fail + "the text layout ends before the processor name\n"},
+      {"text word over the length limit", std::string(4097, 'x'),
+       fail + "a word is longer than 4096 bytes\n"},
   };
   ScratchDir dir;
   int k = 0;

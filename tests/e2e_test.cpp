@@ -887,6 +887,68 @@ TEST(BothPrograms, ReportFaultyInputAndFail) {
   }
 }
 
+// An input without end, or of random bytes, is given up at the first bytes
+// that cannot be read, with one line naming it. A device of random bytes as a
+// text profile is left out: that form reads what it cannot read as no value.
+TEST(BothPrograms, EndlessInputsFailAtTheirFirstBytes) {
+  const std::string processorFailed = "Error: initialization of processor failed.\n" + failed;
+  const std::string traceFailed = "Error: initialization of trace parameter failed.\n" + failed;
+  const std::string zeros = "yaml-cpp: error at line 1, column 3: unknown escape character: \n";
+  const struct {
+    const char* kind;
+    const char* device;
+    const char* replaced;  // the input that names the device: -ts, -arch or a profile
+    std::string line;      // the error line up to its fault; {file} names the input
+    std::string fault;     // the rest of the line; empty for random bytes, where it varies
+    std::string after;
+  } cases[] = {
+      {"node set", "/dev/zero", "-ts", "Error: invalid node-set file '{file}': ", zeros,
+       processorFailed},
+      {"node set", "/dev/urandom", "-ts", "Error: invalid node-set file '{file}': ", "",
+       processorFailed},
+      {"architecture", "/dev/zero", "-arch",
+       "Error: invalid processor definition '{file}': ", zeros, processorFailed},
+      {"architecture", "/dev/urandom", "-arch",
+       "Error: invalid processor definition '{file}': ", "", processorFailed},
+      {"YAML profile", "/dev/zero", "work.yaml", "Error: invalid profile '{file}': ", zeros,
+       traceFailed},
+      {"YAML profile", "/dev/urandom", "work.yaml", "Error: invalid profile '{file}': ", "",
+       traceFailed},
+      {"text profile", "/dev/zero", "work.dat",
+       "Error: invalid profile '{file}': ", "a word is longer than 4096 bytes\n", traceFailed},
+  };
+  for (const char* program : {TOLLBRIG_BIN, MARROWICK_BIN}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(program) + ": " + c.kind + " " + c.device);
+      const ScratchDir scratch;
+      const std::string replaced = c.replaced;
+      std::string ts = data + "/nodesets/pair.yaml";
+      std::string arch = data + "/arch/fast.yaml";
+      std::string file = c.device;
+      if (replaced == "-ts") ts = c.device;
+      if (replaced == "-arch") arch = c.device;
+      if (replaced[0] != '-') {
+        file = scratch.path("profiles/fast/" + replaced);
+        std::filesystem::create_directories(scratch.path("profiles/fast"));
+        std::filesystem::create_symlink(c.device, file);
+      }
+      const ProgramRun run =
+          runProgram(program, "-silent -ts " + ts + " -arch " + arch + " -profiles " +
+                                  scratch.path("profiles") + " -o " + scratch.path("out.yaml"));
+      const std::string line = fill(c.line, {{"{file}", file}});
+      if (c.fault.empty()) {
+        EXPECT_EQ(run.err.substr(0, line.size()), line);
+        EXPECT_TRUE(run.err.ends_with(c.after)) << run.err;
+      } else {
+        EXPECT_EQ(run.err, line + c.fault + c.after);
+      }
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_FALSE(std::filesystem::exists(scratch.path("out.yaml")));
+    }
+  }
+}
+
 TEST(BothPrograms, RefuseCoreCountsAboveTheLimit) {
   const std::string processorFailed = "Error: initialization of processor failed.\n" + failed;
   const std::string abort = "Error while reading command line arguments, abort execution.\n\n";
