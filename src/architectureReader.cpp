@@ -148,7 +148,7 @@ class TextTokens {
 
   std::string word(const std::string& what) {
     std::string token;
-    if (!(in >> token)) throw InputError("the text layout ends before " + what);
+    if (!readTextWord(in, token)) throw InputError("the text layout ends before " + what);
     return token;
   }
 
@@ -201,7 +201,7 @@ int readYAMLArchitecture(Processor& proc, const std::string& path, const Platfor
   objects.core = std::make_unique<Core>(&proc);
   ProcessorValues values;
   values.name = requiredValue<std::string>(arch, ARCHKEYS::name);
-  values.cores = checkedCoreCount(ARCHKEYS::cores, requiredValue<int>(arch, ARCHKEYS::cores));
+  values.cores = checkedCoreCount(ARCHKEYS::cores, requiredValue<int>(arch, ARCHKEYS::cores), path);
   values.memDelay = requiredValue<int>(arch, ARCHKEYS::memDelay);
   values.accDelay = requiredValue<int>(arch, ARCHKEYS::accDelay);
   values.burstDelay = requiredValue<int>(arch, ARCHKEYS::burstDelay);
@@ -221,14 +221,15 @@ int readYAMLArchitecture(Processor& proc, const std::string& path, const Platfor
 }
 
 // The text layout: labelled values in a fixed order.
-void readTextArchitecture(Processor& proc, std::istream& in, const PlatformOptions& options,
-                          std::string& busName) {
+void readTextArchitecture(Processor& proc, const std::string& path, std::istream& in,
+                          const PlatformOptions& options, std::string& busName) {
   TextTokens tokens(in);
   PlatformObjects objects;
   objects.core = std::make_unique<Core>(&proc);
   ProcessorValues values;
   values.name = tokens.labelledWord("the processor name");
-  values.cores = checkedCoreCount(ARCHKEYS::cores, tokens.labelledNumber("the number of cores"));
+  values.cores =
+      checkedCoreCount(ARCHKEYS::cores, tokens.labelledNumber("the number of cores"), path);
   busName = tokens.labelledWord("the bus model name");
   objects.bus = chooseBus(busName, options.perfectBus, proc);
   if (tokens.word("the first memory description") == ARCHKEYS::memUnif) {
@@ -302,7 +303,7 @@ int readArchitecture(Processor& proc, const std::string& path, const PlatformOpt
       std::cerr << "Error: Could not open processor definition '" << path << "'" << std::endl;
       return 1;
     }
-    readTextArchitecture(proc, in, options, busName);
+    readTextArchitecture(proc, path, in, options, busName);
     return 0;
   } catch (const InvalidValue& invalid) {
     reportInvalid(invalid);

@@ -81,19 +81,18 @@ bool isDirectory(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool identify(const std::string& path, Config::FileId& id) {
+std::optional<Config::FileId> identify(const std::string& path) {
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) {
-    return false;
-  }
-  id = {status.st_dev, status.st_ino};
-  return true;
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return Config::FileId{status.st_dev, status.st_ino};
 }
 
 // Keeps an option file on the stack of those being read while its words are parsed.
 class OptionFileGuard {
  public:
-  OptionFileGuard(std::vector<Config::FileId>& stack, const Config::FileId& id) : files(stack) {
+  using Stack = std::vector<std::optional<Config::FileId>>;
+
+  OptionFileGuard(Stack& stack, const std::optional<Config::FileId>& id) : files(stack) {
     files.push_back(id);
   }
   ~OptionFileGuard() { files.pop_back(); }
@@ -101,7 +100,7 @@ class OptionFileGuard {
   OptionFileGuard& operator=(const OptionFileGuard&) = delete;
 
  private:
-  std::vector<Config::FileId>& files;
+  Stack& files;
 };
 
 // The words of an option file's first maxOptionFileBytes, at most maxOptionFileWords.
@@ -314,6 +313,11 @@ int Config::parseConfig(int first, int end, char** words) {
 }
 
 int Config::readConfig(std::string file) {
+  if (optionFilesBeingRead.size() >= maxOptionFileDepth) {
+    std::cerr << "Error: option file '" << file << "' is nested more than " << maxOptionFileDepth
+              << " deep." << std::endl;
+    return 1;
+  }
   // A directory opens as a stream that reads nothing.
   std::ifstream in;
   if (!isDirectory(file)) in.open(file);
@@ -322,10 +326,9 @@ int Config::readConfig(std::string file) {
     return 1;
   }
   optionFilesRead.push_back(file);
-  FileId id{};
-  const bool identified = identify(file, id);
-  if (identified && std::find(optionFilesBeingRead.begin(), optionFilesBeingRead.end(), id) !=
-                        optionFilesBeingRead.end()) {
+  const std::optional<FileId> id = identify(file);
+  if (id && std::find(optionFilesBeingRead.begin(), optionFilesBeingRead.end(), id) !=
+                optionFilesBeingRead.end()) {
     std::cerr << "Error: option file '" << file << "' includes itself." << std::endl;
     return 1;
   }
@@ -339,10 +342,7 @@ int Config::readConfig(std::string file) {
   }
   // Only the file's own parse ends at a missing argument or an unknown word;
   // the including words go on after "-def".
-  std::optional<OptionFileGuard> guard;
-  if (identified) {
-    guard.emplace(optionFilesBeingRead, id);
-  }
+  const OptionFileGuard guard(optionFilesBeingRead, id);
   parseConfig(0, static_cast<int>(wordPointers.size()), wordPointers.data());
   return 0;
 }
@@ -386,10 +386,16 @@ int Config::writeConfig(std::string file) {
 namespace {
 
 // Negative delays and core counts would wrap in the unsigned cycle arithmetic.
-bool refuseNegative(const std::string& key, int value) {
+// file is where the value was read, empty when it came from the command line.
+bool refuseNegative(const std::string& key, int value, const std::string& file) {
   if (value >= 0) return false;
-  reportInvalid(InvalidValue(key, value));
+  reportInvalid(InvalidValue(key, value, file));
   return true;
+}
+
+// The file a delay comes from: the architecture file unless an option overrides it.
+std::string delaySource(int option, const std::string& archFile) {
+  return option != -1 ? "" : archFile;
 }
 
 }  // namespace
@@ -405,9 +411,10 @@ int Config::initProc(Processor& proc, int i, DocumentCache& documents) {
   if (accDelay != -1) proc.setAccDelay(accDelay);
   if (burstDelay != -1) proc.setBurstDelay(burstDelay);
   if (nrOfCores != -1) proc.setNumberOfCores(nrOfCores);
-  if (refuseNegative(ARCHKEYS::memDelay, proc.getMemDelay()) ||
-      refuseNegative(ARCHKEYS::accDelay, proc.getAccDelay()) ||
-      refuseNegative(ARCHKEYS::burstDelay, proc.getBurstDelay())) {
+  if (refuseNegative(ARCHKEYS::memDelay, proc.getMemDelay(), delaySource(memDelay, archFiles[i])) ||
+      refuseNegative(ARCHKEYS::accDelay, proc.getAccDelay(), delaySource(accDelay, archFiles[i])) ||
+      refuseNegative(ARCHKEYS::burstDelay, proc.getBurstDelay(),
+                     delaySource(burstDelay, archFiles[i]))) {
     discardPlatformObjects(proc);
     return 1;
   }
@@ -431,7 +438,7 @@ int Config::initProc(Processor& proc, int i, DocumentCache& documents) {
       discardPlatformObjects(proc);
       return 1;
     }
-    if (refuseNegative(KEYS::nbcores, header.numOfCores)) {
+    if (refuseNegative(KEYS::nbcores, header.numOfCores, tasksetFileName)) {
       discardPlatformObjects(proc);
       return 1;
     }

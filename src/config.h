@@ -4,6 +4,8 @@
 #include <sys/types.h>
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ struct PlatformOptions;
 class Config {
  public:
   static const int maxProcessorDefs = 16;
+  // Option files open at once, each included by the one before it; a deeper
+  // one is refused, so that a long chain cannot exhaust the stack.
+  static const std::size_t maxOptionFileDepth = 200;
 
   // Identity of an open file, so that "a" and "./a" are recognised as one file.
   struct FileId {
@@ -124,9 +129,10 @@ class Config {
   int refreshInterval = 1;
   float deadlineFactor = 1.0f;
   std::string busName;
-  // The option files being read, outermost first: a file met again among them
-  // includes itself and would recurse without end. Empty outside parseConfig.
-  std::vector<FileId> optionFilesBeingRead;
+  // The option files being read, outermost first, each with its identity when
+  // it could be taken: a file met again among them includes itself and would
+  // recurse without end. Empty outside parseConfig.
+  std::vector<std::optional<FileId>> optionFilesBeingRead;
   // Every option file opened, in the order read.
   std::vector<std::string> optionFilesRead;
 };

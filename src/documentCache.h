@@ -25,8 +25,8 @@ class DocumentCache {
 
   // The cached document itself, for reading only.
   const YAML::Node& view(const std::string& path);
-  // False when the file holds no anchor, so that no node of the document
-  // is reached from two places.
+  // False when the text the document was parsed from holds no anchor, so
+  // that no node of the document is reached from two places.
   bool sharesNodes(const std::string& path);
   // What build(document) makes of the document at path, kept with the
   // document: build runs on the first request for this path and variant only.

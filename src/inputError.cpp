@@ -2,16 +2,25 @@
 
 #include <iostream>
 
-InvalidValue::InvalidValue(const std::string& key, int value)
-    : InputError("invalid value for '" + key + "': " + std::to_string(value)) {}
+InvalidValue::InvalidValue(const std::string& key, int value, const std::string& file)
+    : InputError("invalid value for '" + key + "'" + (file.empty() ? "" : " in '" + file + "'") +
+                 ": " + std::to_string(value)) {}
 
 void reportInvalid(const InvalidValue& invalid) {
   std::cerr << "Error: " << invalid.what() << std::endl;
 }
 
-int checkedCoreCount(const std::string& key, int value) {
-  if (value > maxCoreCount) throw InvalidValue(key, value);
+int checkedCoreCount(const std::string& key, int value, const std::string& file) {
+  if (value > maxCoreCount) throw InvalidValue(key, value, file);
   return value;
+}
+
+bool readTextWord(std::istream& in, std::string& word) {
+  in.width(static_cast<std::streamsize>(maxTextWordLength + 1));
+  if (!(in >> word)) return false;
+  if (word.size() > maxTextWordLength)
+    throw InputError("a word is longer than " + std::to_string(maxTextWordLength) + " bytes");
+  return true;
 }
 
 std::string describePosition(const YAML::Mark& mark) {

@@ -3,6 +3,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <cstddef>
+#include <istream>
 #include <stdexcept>
 #include <string>
 
@@ -16,10 +18,11 @@ class InputError : public std::runtime_error {
 };
 
 // A value outside the range the programs accept; "Error: " followed by its
-// text is the whole report.
+// text is the whole report. file names the input file the value was read
+// from, and is empty for a value given on the command line.
 class InvalidValue : public InputError {
  public:
-  InvalidValue(const std::string& key, int value);
+  InvalidValue(const std::string& key, int value, const std::string& file = "");
 };
 
 // Prints the report of an invalid value on standard error.
@@ -28,8 +31,16 @@ void reportInvalid(const InvalidValue& invalid);
 // Larger core counts are refused: a processor creates every core up front.
 constexpr int maxCoreCount = 65536;
 
-// value, or InvalidValue naming key when it is above maxCoreCount.
-int checkedCoreCount(const std::string& key, int value);
+// value, or InvalidValue naming key (and file) when it is above maxCoreCount.
+int checkedCoreCount(const std::string& key, int value, const std::string& file = "");
+
+// No word of a text input is longer: a longer one shows an input that is no
+// such text, such as a device of zeros, which would read as one endless word.
+constexpr std::size_t maxTextWordLength = 4096;
+
+// The next whitespace-separated word of in into word; false at the end of the
+// input, InputError when the word is longer than maxTextWordLength.
+bool readTextWord(std::istream& in, std::string& word);
 
 // " (line L, column C)" for a known position, empty otherwise.
 std::string describePosition(const YAML::Mark& mark);

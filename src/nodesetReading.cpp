@@ -123,7 +123,8 @@ NodesetHeader readNodesetHeader(const std::string& path, DocumentCache& document
   }
   if (!doc->IsMap()) throw InputError("the document is not a map");
   NodesetHeader header;
-  header.numOfCores = checkedCoreCount(KEYS::nbcores, requiredValue<int>(*doc, KEYS::nbcores));
+  header.numOfCores =
+      checkedCoreCount(KEYS::nbcores, requiredValue<int>(*doc, KEYS::nbcores), path);
   const YAML::Node test = (*doc)[KEYS::schedTest];
   header.periodAnalysis = test.IsDefined() && test.size() > 0;
   return header;

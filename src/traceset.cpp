@@ -30,7 +30,7 @@ std::string profilePath(const std::string& processorName, const std::string& tra
 void readScalarLine(std::istream& in, longint_t& value) {
   std::string word;
   longint_t read = 0;
-  if (in >> word >> read) value = read;
+  if (readTextWord(in, word) && in >> read) value = read;
 }
 
 // Reads a "<word> <count> <entries>..." line of a text profile. A list cut
@@ -38,12 +38,16 @@ void readScalarLine(std::istream& in, longint_t& value) {
 void readBlockList(std::istream& in, std::set<int>& blocks) {
   std::string word;
   int count = 0;
-  if (!(in >> word >> count)) return;
+  if (!readTextWord(in, word) || !(in >> count)) return;
   for (int k = 0; k < count; ++k) {
     int block = 0;
     if (!(in >> block)) return;
     blocks.insert(block);
   }
+}
+
+void reportInvalidProfile(const std::string& path, const std::exception& fault) {
+  std::cerr << "Error: invalid profile '" << path << "': " << fault.what() << std::endl;
 }
 
 // The figures of one trace parameter file.
@@ -131,8 +135,13 @@ int Traceset::getBaseWCET(std::string processorName, std::string traceName, int 
   }
   longint_t procDemand = 0;
   longint_t memDemand = 0;
-  readScalarLine(in, procDemand);
-  readScalarLine(in, memDemand);
+  try {
+    readScalarLine(in, procDemand);
+    readScalarLine(in, memDemand);
+  } catch (const InputError& e) {
+    reportInvalidProfile(path, e);
+    return 1;
+  }
   longint_t bound = procDemand + static_cast<longint_t>(static_cast<int64_t>(memDelay)) * memDemand;
   if (DRAM* dram = p.getDRAM()) bound += dram->DRAMperNode(bound, memDemand);
   wcet = std::max(wcet, bound);
@@ -159,7 +168,7 @@ int Traceset::readTraceParameter(std::string processorName, std::string traceNam
       return 0;
     } catch (const std::runtime_error& e) {
       // InputError and every error of the YAML library.
-      std::cerr << "Error: invalid profile '" << yamlPath << "': " << e.what() << std::endl;
+      reportInvalidProfile(yamlPath, e);
       return 1;
     }
   }
@@ -171,19 +180,24 @@ int Traceset::readTraceParameter(std::string processorName, std::string traceNam
     return 1;
   }
   documents.inputs().add(datPath);
-  readScalarLine(in, procDemand);
-  readScalarLine(in, memDemand);
-  writeAccesses = 0;
-  // The file lists the instruction lists before the data lists.
-  readBlockList(in, UCBInstr);
-  readBlockList(in, ECBInstr);
-  readBlockList(in, UCBData);
-  readBlockList(in, ECBData);
-  if (in.eof())
-    writeAccesses = memDemand;
-  else
-    readScalarLine(in, writeAccesses);
-  return 0;
+  try {
+    readScalarLine(in, procDemand);
+    readScalarLine(in, memDemand);
+    writeAccesses = 0;
+    // The file lists the instruction lists before the data lists.
+    readBlockList(in, UCBInstr);
+    readBlockList(in, ECBInstr);
+    readBlockList(in, UCBData);
+    readBlockList(in, ECBData);
+    if (in.eof())
+      writeAccesses = memDemand;
+    else
+      readScalarLine(in, writeAccesses);
+    return 0;
+  } catch (const InputError& e) {
+    reportInvalidProfile(datPath, e);
+    return 1;
+  }
 }
 
 void recordProfilesRead(const std::vector<std::string>& processorNames, Nodeset& ns,

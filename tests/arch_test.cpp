@@ -274,8 +274,9 @@ TEST_F(ArchTest, EveryFaultOfAnArchitectureFileEndsInOneLineNamingIt) {
       {"missing key", "name: P\nmemDelay: 1\n", fail + "missing key 'Cores'\n"},
       {"wrong type", "name: P\nCores: four\n", fail + "'Cores' is not an int (line 2, column 8)\n"},
       {"too many cores", "name: P\nCores: 2000000000\n",
-       "Error: invalid value for 'Cores': 2000000000\n"},
-      {"text too many cores", "name P\ncores 65537\n", "Error: invalid value for 'Cores': 65537\n"},
+       "Error: invalid value for 'Cores' in '{path}': 2000000000\n"},
+      {"text too many cores", "name P\ncores 65537\n",
+       "Error: invalid value for 'Cores' in '{path}': 65537\n"},
       {"name not a string", "name: [a]\n", fail + "'name' is not a string (line 1, column 7)\n"},
       {"unknown bus", yaml + "Bus: BusXY\n" + unified,
        unknownBusLines + fail + "unknown bus model 'BusXY'\n"},
@@ -320,6 +321,10 @@ TEST_F(ArchTest, EveryFaultOfAnArchitectureFileEndsInOneLineNamingIt) {
        fail + "the text layout ends before burstDelay\n"},
       {"text unknown bus", "n P c 2 b BusXY\n",
        unknownBusLines + fail + "unknown bus model 'BusXY'\n"},
+      {"text word at the length limit", std::string(4096, 'x'),
+       fail + "the text layout ends before the processor name\n"},
+      {"text word over the length limit", std::string(4097, 'x'),
+       fail + "a word is longer than 4096 bytes\n"},
   };
   ScratchDir dir;
   int k = 0;
@@ -351,8 +356,10 @@ TEST_F(ArchTest, FaultsAfterAssemblyReleaseThePlatformObjects) {
        "Error: invalid node-set file '{path}': missing key 'numOfCores'\n"},
       {"numOfCores not an int", "numOfCores: many\n",
        "Error: invalid node-set file '{path}': 'numOfCores' is not an int (line 1, column 13)\n"},
-      {"negative numOfCores", "numOfCores: -2\n", "Error: invalid value for 'numOfCores': -2\n"},
-      {"too many cores", "numOfCores: 65537\n", "Error: invalid value for 'numOfCores': 65537\n"},
+      {"negative numOfCores", "numOfCores: -2\n",
+       "Error: invalid value for 'numOfCores' in '{path}': -2\n"},
+      {"too many cores", "numOfCores: 65537\n",
+       "Error: invalid value for 'numOfCores' in '{path}': 65537\n"},
   };
   ScratchDir dir;
   int k = 0;
@@ -406,15 +413,103 @@ TEST_F(ArchTest, NegativeDelaysAreRefusedAndZeroIsAllowed) {
   }
 }
 
-TEST_F(ArchTest, NegativeDelayInTheFileIsRefused) {
-  ScratchDir dir;
-  const std::string path =
-      dir.write("neg.yaml",
-                "name: P\nCores: 2\nmemDelay: -4\naccDelay: 1\nburstDelay: 1\nBus: BusRR\n"
-                "MemoryUnified: {Type: PerfectMemory, Param: [0, 0, 0]}\n");
-  CapturedStderr capturedErr;
-  EXPECT_EQ(assemble(path), 1);
-  EXPECT_EQ(capturedErr.text(), "Error: invalid value for 'memDelay': -4\n");
+// A value read from a file names that file, here the second of two
+// architectures; one given on the command line keeps the shorter line.
+TEST_F(ArchTest, InvalidValuesNameTheFileTheyWereReadFrom) {
+  const auto yamlArch = [](const std::string& cores, const std::string& mem, const std::string& acc,
+                           const std::string& burst) {
+    return "name: P\nCores: " + cores + "\nmemDelay: " + mem + "\naccDelay: " + acc +
+           "\nburstDelay: " + burst +
+           "\nBus: BusRR\nMemoryUnified: {Type: PerfectMemory, Param: [0, 0, 0]}\n";
+  };
+  const auto textArch = [](const std::string& cores, const std::string& mem, const std::string& acc,
+                           const std::string& burst) {
+    return "name P\ncores " + cores + "\nbus BusRR\nMemoryUnified PerfectMemory 0 0 0\nmemDelay " +
+           mem + "\naccDelay " + acc + "\nburstDelay " + burst + "\n";
+  };
+  const std::string valid = yamlArch("2", "1", "1", "1");
+  const struct {
+    const char* label;
+    std::string arch;
+    std::string nodeset;  // empty: no node set
+    std::vector<std::string> options;
+    std::string expected;  // {path} and {ts} stand for the files' paths; empty: accepted
+  } cases[] = {
+      {"Cores",
+       yamlArch("65537", "1", "1", "1"),
+       "",
+       {},
+       "Error: invalid value for 'Cores' in '{path}': 65537\n"},
+      {"text layout count",
+       textArch("65537", "1", "1", "1"),
+       "",
+       {},
+       "Error: invalid value for 'Cores' in '{path}': 65537\n"},
+      {"memDelay",
+       yamlArch("2", "-4", "1", "1"),
+       "",
+       {},
+       "Error: invalid value for 'memDelay' in '{path}': -4\n"},
+      {"accDelay",
+       yamlArch("2", "1", "-3", "1"),
+       "",
+       {},
+       "Error: invalid value for 'accDelay' in '{path}': -3\n"},
+      {"burstDelay",
+       yamlArch("2", "1", "1", "-7"),
+       "",
+       {},
+       "Error: invalid value for 'burstDelay' in '{path}': -7\n"},
+      {"text layout delay",
+       textArch("2", "1", "1", "-7"),
+       "",
+       {},
+       "Error: invalid value for 'burstDelay' in '{path}': -7\n"},
+      {"negative numOfCores",
+       valid,
+       "numOfCores: -2\n",
+       {},
+       "Error: invalid value for 'numOfCores' in '{ts}': -2\n"},
+      {"numOfCores above the limit",
+       valid,
+       "numOfCores: 65537\n",
+       {},
+       "Error: invalid value for 'numOfCores' in '{ts}': 65537\n"},
+      {"command line over a valid file",
+       valid,
+       "",
+       {"-accDelay", "-2"},
+       "Error: invalid value for 'accDelay': -2\n"},
+      {"command line over an invalid file",
+       yamlArch("2", "-4", "1", "1"),
+       "",
+       {"-memDelay", "5"},
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir;
+    const std::string arch = dir.write("second.yaml", c.arch);
+    std::vector<std::string> words = {"-arch", archDir + "split.yaml", "-arch", arch};
+    std::string ts;
+    if (!c.nodeset.empty()) {
+      ts = dir.write("ts.yaml", c.nodeset);
+      words.insert(words.end(), {"-ts", ts});
+    }
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    Config caseConfig;
+    DocumentCache caseDocuments;
+    Processor caseProc;
+    applyOptions(caseConfig, words);
+    CapturedStderr capturedErr;
+    const int result = caseConfig.initProc(caseProc, 1, caseDocuments);
+    std::string expected = withPath(c.expected, arch);
+    if (const std::size_t at = expected.find("{ts}"); at != std::string::npos)
+      expected.replace(at, 4, ts);
+    EXPECT_EQ(capturedErr.text(), expected);
+    EXPECT_EQ(result, c.expected.empty() ? 0 : 1);
+    if (result == 0) caseConfig.destroyProc(caseProc, 1);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "config.h"
 #include "configProbe.h"
+#include "inputFixtures.h"
 #include "testSupport.h"
 
 namespace {
@@ -340,6 +341,34 @@ TEST_F(ConfigFixture, OptionFiles) {
   };
   for (const ParseCase& c : cases) {
     check(c);
+  }
+}
+
+// A chain of option files, each naming the next with "-def": the last one
+// sets -cw, the one before it -csv after its "-def", the one before that -sb.
+// The 201st file open at once is refused like a file that cannot be opened:
+// its includer stops there and the files further out go on.
+TEST_F(ConfigFixture, OptionFilesNestUpTo200Deep) {
+  const struct {
+    int length;
+    Fields changes;
+    const char* err;  // {path} stands for the path of the last file
+  } cases[] = {
+      {200, {{"weighted", "true"}, {"singleBank", "true"}, {"csv", "true"}, {"cw", "true"}}, ""},
+      {201,
+       {{"weighted", "true"}, {"singleBank", "true"}},
+       "Error: option file '{path}' is nested more than 200 deep.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    const ScratchDir dir;
+    const auto name = [&](int k) { return dir.path("chain" + std::to_string(k) + ".def"); };
+    for (int k = 1; k < c.length; ++k) {
+      const std::string after = k == c.length - 1 ? " -csv" : k == c.length - 2 ? " -sb" : "";
+      dir.write("chain" + std::to_string(k) + ".def", "-def " + name(k + 1) + after + "\n");
+    }
+    dir.write("chain" + std::to_string(c.length) + ".def", "-cw\n");
+    check({{"-def", name(1), "-weighted"}, c.changes, "", withPath(c.err, name(c.length)), 0});
   }
 }
 

@@ -821,7 +821,8 @@ TEST(BothPrograms, ReportFaultyInputAndFail) {
        "before the bus model name\n" +
            processorFailed},
       {"negative delay in the architecture file", "pair", "negativeDelay", "",
-       "Error: invalid value for 'burstDelay': -16\n" + processorFailed},
+       "Error: invalid value for 'burstDelay' in '{data}/arch/negativeDelay.yaml': -16\n" +
+           processorFailed},
       {"negative delay on the command line", "pair", "fast", "-memDelay -3",
        "Error: invalid value for 'memDelay': -3\n" + processorFailed},
       {"missing node-set file", "missing", "fast", "",
@@ -836,7 +837,8 @@ TEST(BothPrograms, ReportFaultyInputAndFail) {
        "'numOfCores'\n" +
            processorFailed},
       {"negative numOfCores", "negativeCores", "fast", "",
-       "Error: invalid value for 'numOfCores': -2\n" + processorFailed},
+       "Error: invalid value for 'numOfCores' in '{data}/nodesets/negativeCores.yaml': -2\n" +
+           processorFailed},
       {"node without release", "missingRelease", "fast", "",
        red("yaml-cpp: error at line 4, column 3: Missing release in node a") + tasksetFailed},
       {"node without assignedTo", "missingAssignedTo", "fast", "",
@@ -885,6 +887,68 @@ TEST(BothPrograms, ReportFaultyInputAndFail) {
   }
 }
 
+// An input without end, or of random bytes, is given up at the first bytes
+// that cannot be read, with one line naming it. A device of random bytes as a
+// text profile is left out: that form reads what it cannot read as no value.
+TEST(BothPrograms, EndlessInputsFailAtTheirFirstBytes) {
+  const std::string processorFailed = "Error: initialization of processor failed.\n" + failed;
+  const std::string traceFailed = "Error: initialization of trace parameter failed.\n" + failed;
+  const std::string zeros = "yaml-cpp: error at line 1, column 3: unknown escape character: \n";
+  const struct {
+    const char* kind;
+    const char* device;
+    const char* replaced;  // the input that names the device: -ts, -arch or a profile
+    std::string line;      // the error line up to its fault; {file} names the input
+    std::string fault;     // the rest of the line; empty for random bytes, where it varies
+    std::string after;
+  } cases[] = {
+      {"node set", "/dev/zero", "-ts", "Error: invalid node-set file '{file}': ", zeros,
+       processorFailed},
+      {"node set", "/dev/urandom", "-ts", "Error: invalid node-set file '{file}': ", "",
+       processorFailed},
+      {"architecture", "/dev/zero", "-arch",
+       "Error: invalid processor definition '{file}': ", zeros, processorFailed},
+      {"architecture", "/dev/urandom", "-arch",
+       "Error: invalid processor definition '{file}': ", "", processorFailed},
+      {"YAML profile", "/dev/zero", "work.yaml", "Error: invalid profile '{file}': ", zeros,
+       traceFailed},
+      {"YAML profile", "/dev/urandom", "work.yaml", "Error: invalid profile '{file}': ", "",
+       traceFailed},
+      {"text profile", "/dev/zero", "work.dat",
+       "Error: invalid profile '{file}': ", "a word is longer than 4096 bytes\n", traceFailed},
+  };
+  for (const char* program : {TOLLBRIG_BIN, MARROWICK_BIN}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(program) + ": " + c.kind + " " + c.device);
+      const ScratchDir scratch;
+      const std::string replaced = c.replaced;
+      std::string ts = data + "/nodesets/pair.yaml";
+      std::string arch = data + "/arch/fast.yaml";
+      std::string file = c.device;
+      if (replaced == "-ts") ts = c.device;
+      if (replaced == "-arch") arch = c.device;
+      if (replaced[0] != '-') {
+        file = scratch.path("profiles/fast/" + replaced);
+        std::filesystem::create_directories(scratch.path("profiles/fast"));
+        std::filesystem::create_symlink(c.device, file);
+      }
+      const ProgramRun run =
+          runProgram(program, "-silent -ts " + ts + " -arch " + arch + " -profiles " +
+                                  scratch.path("profiles") + " -o " + scratch.path("out.yaml"));
+      const std::string line = fill(c.line, {{"{file}", file}});
+      if (c.fault.empty()) {
+        EXPECT_EQ(run.err.substr(0, line.size()), line);
+        EXPECT_TRUE(run.err.ends_with(c.after)) << run.err;
+      } else {
+        EXPECT_EQ(run.err, line + c.fault + c.after);
+      }
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_FALSE(std::filesystem::exists(scratch.path("out.yaml")));
+    }
+  }
+}
+
 TEST(BothPrograms, RefuseCoreCountsAboveTheLimit) {
   const std::string processorFailed = "Error: initialization of processor failed.\n" + failed;
   const std::string abort = "Error while reading command line arguments, abort execution.\n\n";
@@ -905,17 +969,17 @@ TEST(BothPrograms, RefuseCoreCountsAboveTheLimit) {
     std::string arch;
     std::string nodeset;
     std::string options;
-    std::string err;  // empty: the run succeeds
+    std::string err;  // empty: the run succeeds; {arch} and {ts} stand for the files' paths
   } cases[] = {
       {"Cores at the limit", cores("65536"), pair, "", ""},
       {"Cores above", cores("65537"), pair, "",
-       "Error: invalid value for 'Cores': 65537\n" + processorFailed},
+       "Error: invalid value for 'Cores' in '{arch}': 65537\n" + processorFailed},
       {"text layout count at the limit", text("65536"), pair, "", ""},
       {"text layout count above", text("65537"), pair, "",
-       "Error: invalid value for 'Cores': 65537\n" + processorFailed},
+       "Error: invalid value for 'Cores' in '{arch}': 65537\n" + processorFailed},
       {"numOfCores at the limit", yamlArch, header("65536"), "", ""},
       {"numOfCores above", yamlArch, header("65537"), "",
-       "Error: invalid value for 'numOfCores': 65537\n" + processorFailed},
+       "Error: invalid value for 'numOfCores' in '{ts}': 65537\n" + processorFailed},
       {"-nrOfCores at the limit", yamlArch, pair, "-nrOfCores 65536", ""},
       {"-nrOfCores above", yamlArch, pair, "-nrOfCores 65537",
        "Error: invalid value for '-nrOfCores': 65537\n" + abort},
@@ -924,12 +988,12 @@ TEST(BothPrograms, RefuseCoreCountsAboveTheLimit) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(program) + ": " + c.name);
       const ScratchDir scratch;
-      const std::string words = "-silent " + c.options + " -ts " +
-                                scratch.write("pair.yaml", c.nodeset) + " -arch " +
-                                scratch.write("arch.yaml", c.arch) + " -profiles " + data +
-                                "/profiles -o " + scratch.path("out.yaml");
+      const std::string ts = scratch.write("pair.yaml", c.nodeset);
+      const std::string arch = scratch.write("arch.yaml", c.arch);
+      const std::string words = "-silent " + c.options + " -ts " + ts + " -arch " + arch +
+                                " -profiles " + data + "/profiles -o " + scratch.path("out.yaml");
       const ProgramRun run = runProgram(program, words);
-      EXPECT_EQ(run.err, c.err);
+      EXPECT_EQ(run.err, fill(c.err, {{"{arch}", arch}, {"{ts}", ts}}));
       EXPECT_EQ(run.status, c.err.empty() ? 0 : 1);
       EXPECT_EQ(std::filesystem::exists(scratch.path("out.yaml")), c.err.empty());
     }
