@@ -2,6 +2,7 @@
 // under several bus models, and the straightforward analysis of the tests
 // beside it on the sizes where it finishes in reasonable time.
 
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -58,6 +59,27 @@ class QuietOutput {
   std::streambuf* saved;
 };
 
+// Beside the times, the paths the analysis took: a fast path that stops
+// serving shows here before the times tell.
+void reportPaths(benchmark::State& state, const ResponseTimeAnalysis& analysis) {
+  const AnalysisRecord& r = analysis.record();
+  const auto count = [&state](const char* name, std::uint64_t value) {
+    state.counters[name] = static_cast<double>(value);
+  };
+  count("inOrder", r.releaseOrderSettlings);
+  count("undone", r.releaseOrderAbandoned);
+  count("kept", r.keptFromLastSettling);
+  count("byPass", r.passSettlings);
+  count("passes", r.passes);
+  count("stale", r.staleComputed);
+  count("skipped", r.staleSkipped);
+  count("swept", r.windows.swept);
+  count("indexed", r.windows.indexed);
+  count("walked", r.windows.walked);
+}
+
+void reportPaths(benchmark::State&, const ReferenceAnalysis&) {}
+
 template <typename AnalysisType>
 int runOnce(Workload& w, benchmark::State& state) {
   state.PauseTiming();
@@ -66,6 +88,7 @@ int runOnce(Workload& w, benchmark::State& state) {
   state.ResumeTiming();
   const int status = analysis.analyse();
   state.counters["outer"] = analysis.getOuterLoopIter();
+  reportPaths(state, analysis);
   return status;
 }
 
