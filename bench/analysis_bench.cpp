@@ -2,10 +2,9 @@
 // under several bus models, and the straightforward analysis of the tests
 // beside it on the sizes where it finishes in reasonable time.
 
-#include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,56 +21,12 @@ namespace {
 const int cores = 16;
 const int banks = 16;
 
-// A layered task graph: every node waits for a few recent nodes, priorities
-// rise with the index (with ties), a tenth of the nodes each sit on the Rx and
-// Tx pseudo-cores, and every node accesses one to three of the banks. At the
-// default delays its memory accesses take about 40 % of its processing time;
-// heavier traffic ties the response times closer to the release dates and
-// multiplies the outer iterations.
-std::vector<NodeSpec> generateTasks(int n) {
-  std::mt19937_64 rng(0x5eed0000u + n);
-  const auto pick = [&rng](int lo, int hi) {
-    return std::uniform_int_distribution<int>(lo, hi)(rng);
-  };
-  std::vector<NodeSpec> tasks;
-  tasks.reserve(n);
-  int priority = 0;
-  for (int i = 0; i < n; ++i) {
-    NodeSpec t;
-    t.name = "t" + std::to_string(i);
-    const int place = pick(0, 9);
-    t.core = place == 0 ? rxCoreId : place == 1 ? txCoreId : pick(0, cores - 1);
-    t.demand = pick(100, 2000);
-    std::vector<int> used;
-    for (int count = pick(1, 3); static_cast<int>(used.size()) < count;) {
-      const int bank = pick(0, banks - 1);
-      if (std::find(used.begin(), used.end(), bank) != used.end()) continue;
-      used.push_back(bank);
-      const int accesses = pick(1, 40);
-      t.accesses.emplace_back(bank, accesses);
-      t.transactions.emplace_back(bank, pick(0, 3) == 0 ? pick(1, accesses) : accesses);
-    }
-    priority += pick(0, 2) == 0 ? 0 : 1;
-    t.priority = priority;
-    const int window = std::min(i, 4 * cores);
-    for (int d = pick(0, std::min(3, window)); d > 0; --d) {
-      const longint_t dep = i - pick(1, window);
-      if (std::find(t.deps.begin(), t.deps.end(), dep) == t.deps.end()) t.deps.push_back(dep);
-    }
-    t.traces = {"trace" + std::to_string(i)};
-    tasks.push_back(std::move(t));
-  }
-  return tasks;
-}
-
 // One generated node set on one platform, restored to its initial release
 // dates before every run.
 class Workload {
  public:
   Workload(const std::string& bus, int n) : platform(bus, cores, banks, false) {
-    buildGraph(nodes, generateTasks(n));
-    // No period, as the node-set readers leave it.
-    for (longint_t i = 0; i < nodes.getSize(); ++i) nodes.setPeriod(static_cast<int>(i), ~0UL);
+    buildLayeredGraph(nodes, n, cores, banks);
     nodes.setName("bench" + std::to_string(n));
   }
 
@@ -104,6 +59,27 @@ class QuietOutput {
   std::streambuf* saved;
 };
 
+// Beside the times, the paths the analysis took: a fast path that stops
+// serving shows here before the times tell.
+void reportPaths(benchmark::State& state, const ResponseTimeAnalysis& analysis) {
+  const AnalysisRecord& r = analysis.record();
+  const auto count = [&state](const char* name, std::uint64_t value) {
+    state.counters[name] = static_cast<double>(value);
+  };
+  count("inOrder", r.releaseOrderSettlings);
+  count("undone", r.releaseOrderAbandoned);
+  count("kept", r.keptFromLastSettling);
+  count("byPass", r.passSettlings);
+  count("passes", r.passes);
+  count("stale", r.staleComputed);
+  count("skipped", r.staleSkipped);
+  count("swept", r.windows.swept);
+  count("indexed", r.windows.indexed);
+  count("walked", r.windows.walked);
+}
+
+void reportPaths(benchmark::State&, const ReferenceAnalysis&) {}
+
 template <typename AnalysisType>
 int runOnce(Workload& w, benchmark::State& state) {
   state.PauseTiming();
@@ -112,6 +88,7 @@ int runOnce(Workload& w, benchmark::State& state) {
   state.ResumeTiming();
   const int status = analysis.analyse();
   state.counters["outer"] = analysis.getOuterLoopIter();
+  reportPaths(state, analysis);
   return status;
 }
 

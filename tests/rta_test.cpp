@@ -941,4 +941,86 @@ TEST(ResponseTimeAnalysis, BusFPSettlingInReleaseOrderMatchesThePasses) {
   EXPECT_GT(notVouched, 10);
 }
 
+// The benchmark's generated set of a few hundred nodes under every bus. The
+// results are the same whichever path an analysis takes, so its record is what
+// shows the fast paths serve: no window is answered by a walk over the nodes;
+// the buses that read by overlap settle in release order, BusFP where its
+// periodic bound covers the transactions from the start, and later settlings
+// keep nodes from the last one; the others settle pass by pass, each pass
+// computing only the nodes something they read changed for. Run again, the
+// analysis records the same: what it did itself, whatever the bus answered
+// before.
+TEST(ResponseTimeAnalysis, EveryBusTakesItsFastPathsOnAGeneratedSet) {
+  enum class Settling { inReleaseOrder, byPassesReadingNothing, byPassesReadingOverlaps };
+  using enum Settling;
+  const struct {
+    const char* bus;
+    int memDelay;
+    bool memoryDemands;  // every node's accesses, which BusFP's periodic bound reads
+    int outer;
+    Settling settling;
+    bool swept;    // some windows answered by the release sweep
+    bool indexed;  // some by the overlap index
+  } cases[] = {
+      {"PerfectBus", 10, false, 2, byPassesReadingNothing, false, false},
+      {"BusTDMA", 10, false, 2, byPassesReadingNothing, false, false},
+      {"BusRR", 10, false, 9, inReleaseOrder, true, false},
+      {"BusRRnr", 10, false, 2, byPassesReadingNothing, false, true},
+      {"BusPessRR", 10, false, 2, byPassesReadingNothing, false, false},
+      {"BusFIFO", 10, false, 33, inReleaseOrder, true, false},
+      {"BusFP", 10, false, 164, byPassesReadingOverlaps, false, true},
+      {"BusFP", 1, true, 39, inReleaseOrder, true, false},
+      {"BusVesk", 10, false, 17, inReleaseOrder, true, true},
+      {"BusVesknr", 10, false, 2, byPassesReadingNothing, false, true},
+      {"BusPessVesk", 10, false, 2, byPassesReadingNothing, false, true},
+  };
+  const VerboseLevel silent(0);
+  const int nodes = 300, cores = 16, banks = 16;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.bus) + " memory delay " + std::to_string(c.memDelay));
+    TestPlatform platform(c.bus, cores, banks, false, {.mem = c.memDelay});
+    Nodeset ns;
+    buildLayeredGraph(ns, nodes, cores, banks);
+    if (c.memoryDemands)
+      for (int k = 0; k < nodes; ++k) {
+        longint_t accesses = 0;
+        for (const auto& [bank, count] : ns.getVecMemDemand(k)) accesses += count;
+        ns.setMemDemand(k, accesses);
+      }
+    ResponseTimeAnalysis rta(&ns, &platform.proc);
+    ASSERT_EQ(runAnalysis(rta, ns).status, 0);
+    const AnalysisRecord& r = rta.record();
+
+    const std::uint64_t outer = c.outer, n = nodes;
+    EXPECT_EQ(rta.getOuterLoopIter(), c.outer);
+    EXPECT_EQ(r.outerIterations, outer);
+    const bool inOrder = c.settling == inReleaseOrder;
+    EXPECT_EQ(r.releaseOrderSettlings, inOrder ? outer : 0);
+    EXPECT_EQ(r.releaseOrderAbandoned, 0u);
+    EXPECT_EQ(r.passSettlings, inOrder ? 0 : outer);
+    switch (c.settling) {
+      case inReleaseOrder:
+        EXPECT_GT(r.keptFromLastSettling, 0u);
+        EXPECT_EQ(r.passes, 0u);
+        break;
+      case byPassesReadingNothing:
+        EXPECT_EQ(r.staleComputed, outer * n);
+        EXPECT_EQ(r.staleSkipped, (r.passes - outer) * n);
+        break;
+      case byPassesReadingOverlaps:
+        EXPECT_GT(r.staleComputed, outer * n);
+        EXPECT_GT(r.staleSkipped, 0u);
+        break;
+    }
+    EXPECT_EQ(r.windows.swept > 0, c.swept);
+    EXPECT_EQ(r.windows.indexed > 0, c.indexed);
+    EXPECT_EQ(r.windows.walked, 0u);
+
+    const AnalysisRecord first = r;
+    for (int k = 0; k < nodes; ++k) ns.setReleaseDate(k, 0);
+    runAnalysis(rta, ns);
+    EXPECT_TRUE(rta.record() == first);
+  }
+}
+
 }  // namespace

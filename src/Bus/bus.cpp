@@ -174,6 +174,7 @@ longint_t Bus::windowCount(int i, int c, longint_t t, const Nodeset& nodeset, in
   const longint_t end = t + relI;
   longint_t sum = 0;
   if (const OverlapIndex* index = attached.covering(nodeset, bank)) {
+    ++paths.indexed;
     const int slot = index->slotOf(c);
     if (slot < 0) return 0;
     if (const std::vector<longint_t>* kept = attached.keptCounts(attached.keyOf(i, t, bank, delay)))
@@ -182,6 +183,7 @@ longint_t Bus::windowCount(int i, int c, longint_t t, const Nodeset& nodeset, in
       sum += entryAccesses(e, nodeset, relI, end, delay);
     return sum;
   }
+  ++paths.walked;
   const std::vector<longint_t>* nodes = nodeset.getNodesPerCore(c);
   if (nodes == nullptr) return 0;
   for (longint_t k : *nodes) sum += nodeAccesses(nodeset, k, relI, end, delay, bank);
@@ -194,7 +196,11 @@ const std::vector<longint_t>* Bus::countEveryCore(CoreAccesses accesses, int i, 
   if (accesses != &Bus::computeA || index == nullptr) return nullptr;
   // The sweep's counts stay as they are until the next question to it, which
   // only comes from here.
-  if (const std::vector<longint_t>* swept = sweptCounts(i, t, nodeset, bank)) return swept;
+  if (const std::vector<longint_t>* swept = sweptCounts(i, t, nodeset, bank)) {
+    ++paths.swept;
+    return swept;
+  }
+  ++paths.indexed;
   return &walkCounts(i, t, nodeset, bank, *index);
 }
 
@@ -251,7 +257,11 @@ longint_t Bus::computeA(int i, int c, longint_t t, Nodeset* nodeset, int bank) {
 
 longint_t Bus::computeNoReleaseA(int, int c, longint_t, Nodeset* nodeset, int bank) {
   const Nodeset& ns = *nodeset;
-  if (const OverlapIndex* index = attached.covering(ns, bank)) return index->listDemand(c, bank);
+  if (const OverlapIndex* index = attached.covering(ns, bank)) {
+    ++paths.indexed;
+    return index->listDemand(c, bank);
+  }
+  ++paths.walked;
   const std::vector<longint_t>* nodes = ns.getNodesPerCore(c);
   if (nodes == nullptr) return 0;
   longint_t sum = 0;
@@ -259,9 +269,12 @@ longint_t Bus::computeNoReleaseA(int, int c, longint_t, Nodeset* nodeset, int ba
   return sum;
 }
 
-longint_t Bus::demandingNodes(int c, const Nodeset& nodeset, int bank) const {
-  if (const OverlapIndex* index = attached.covering(nodeset, bank))
+longint_t Bus::demandingNodes(int c, const Nodeset& nodeset, int bank) {
+  if (const OverlapIndex* index = attached.covering(nodeset, bank)) {
+    ++paths.indexed;
     return index->listEntries(c, bank);
+  }
+  ++paths.walked;
   longint_t count = 0;
   if (const std::vector<longint_t>* nodes = nodeset.getNodesPerCore(c))
     for (longint_t k : *nodes)
@@ -280,12 +293,14 @@ longint_t Bus::periodicWorkloadUpTo(int i, longint_t t, Nodeset* nodeset, int pr
   longint_t sum = 0;
   const OverlapIndex* index = attached.covering(ns, 0);
   if (index == nullptr) {
+    ++paths.walked;
     for (longint_t k = 0; k < ns.getSize(); ++k) {
       const int node = static_cast<int>(k);
       if (ns.getPriority(node) <= priority) sum += computeL(i, node, t, nodeset, 0);
     }
     return sum;
   }
+  ++paths.indexed;
   // The periodic bound of a node without memory demand is 0 for every window.
   const OverlapIndex::MemoryNodes& memory = index->memoryNodes();
   const size_t count =

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Bus/interference.h"
+#include "Bus/windowPaths.h"
 #include "Platform/processor.h"
 #include "Speedup/attachedIndex.h"
 #include "count.h"
@@ -28,6 +29,8 @@ class Bus : public Interference {
   // True once the model was asked for a value it cannot give; the analysis
   // then fails instead of using the answer.
   bool hasFailed() const { return failed; }
+  // How the window questions were answered since the model was made.
+  const WindowPaths& windowPaths() const { return paths; }
 
   // While an index is attached, the window operations on its node set visit
   // only the nodes it finds near a window, and computeA takes its counts from
@@ -93,6 +96,7 @@ class Bus : public Interference {
     const Nodeset& ns = *nodeset;
     longint_t sum = 0;
     if (const OverlapIndex* index = attached.covering(ns, bank)) {
+      ++paths.indexed;
       const longint_t relI = ns.getReleaseDate(i);
       const longint_t end = t + relI;
       const int delay = accessDelay();
@@ -100,6 +104,7 @@ class Bus : public Interference {
         if (wanted(static_cast<int>(e.node))) sum += entryAccesses(e, ns, relI, end, delay);
       return sum;
     }
+    ++paths.walked;
     for (longint_t k = 0; k < ns.getSize(); ++k)
       if (wanted(static_cast<int>(k))) sum += windowAccesses(i, k, t, nodeset, bank);
     return sum;
@@ -117,8 +122,11 @@ class Bus : public Interference {
                                                  Wanted wanted) {
     const OverlapIndex* index = attached.coveringEveryBank(ns, banks);
     if (index == nullptr || banks <= 0) return std::nullopt;
-    if (const std::optional<longint_t> swept = sweptSumBelow(i, t, ns))
+    if (const std::optional<longint_t> swept = sweptSumBelow(i, t, ns)) {
+      ++paths.swept;
       return EveryBankSum{*swept, true};
+    }
+    ++paths.indexed;
     return EveryBankSum{walkEveryBank(i, t, ns, *index, wanted), false};
   }
   // computeA of the Rx core summed over the banks below banks that accepted takes.
@@ -131,6 +139,7 @@ class Bus : public Interference {
         if (accepted(bank)) sum += computeA(i, rxCoreId, t, nodeset, bank);
       return sum;
     }
+    ++paths.indexed;
     const int slot = processorCores().rx.slot;
     if (slot < 0) return 0;
     const longint_t relI = nodeset->getReleaseDate(i);
@@ -141,7 +150,7 @@ class Bus : public Interference {
     return sum;
   }
   // The nodes on core c with a demand on the bank.
-  longint_t demandingNodes(int c, const Nodeset& nodeset, int bank) const;
+  longint_t demandingNodes(int c, const Nodeset& nodeset, int bank);
   // computeL of node i against the nodes whose priority value is not above
   // the given one, summed, or, once it reaches cap, any value from cap on:
   // the terms are counts, so the sum only grows while no wrap around can follow.
@@ -250,6 +259,7 @@ class Bus : public Interference {
 
   AttachedIndex attached;
   Nodeset::BankList ownBanks;
+  WindowPaths paths;
 };
 
 #endif

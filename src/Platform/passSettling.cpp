@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "Platform/analysisRecord.h"
 #include "Platform/core.h"
 #include "Platform/hashMix.h"
 #include "Platform/processor.h"
@@ -21,8 +22,11 @@ std::uint64_t entryHash(longint_t i, longint_t v, std::uint64_t salt) {
 
 }  // namespace
 
-PassSetup::PassSetup(const Nodeset& nodeset, Processor& proc)
-    : ns(nodeset), processor(proc), index(nodeset, proc.getNumberOfBanks()) {}
+PassSetup::PassSetup(const Nodeset& nodeset, Processor& proc, AnalysisRecord& analysisRecord)
+    : ns(nodeset),
+      processor(proc),
+      record(analysisRecord),
+      index(nodeset, proc.getNumberOfBanks()) {}
 
 PassSetup::~PassSetup() = default;
 
@@ -52,6 +56,7 @@ PassSettling::PassSettling(const ResponseTimeAnalysis& rta, Nodeset& nodeset, Pr
       index(setup.index),
       counts(setup.start(!limit.empty())),
       stale(*setup.stale),
+      record(setup.record),
       lent(proc.getBus(), index, counts) {
   for (longint_t i = 0; i < prevR.size(); ++i)
     hash += entryHash(i, prevR[i], responseSalt) + entryHash(i, prevR[i], prevSalt);
@@ -64,15 +69,20 @@ longint_t PassSettling::responseTime(longint_t i) const {
 bool PassSettling::runPass() {
   const longint_t n = ns.getSize();
   bool moved = false;
+  longint_t computed = 0;
   stale.beginPass();
   for (longint_t k = stale.next(0); k < n; k = stale.next(k + 1)) {
     stale.computed(k);
+    ++computed;
     if (!limit.empty() && responseTime(k) == limit[k]) continue;
     const longint_t r = analysis.equation(static_cast<int>(k));
     if (r == responseTime(k)) continue;
     store(k, r);
     moved = true;
   }
+  ++record.passes;
+  record.staleComputed += computed;
+  record.staleSkipped += n - computed;
   return moved;
 }
 

@@ -13,17 +13,18 @@
 #include "Speedup/staleNodes.h"
 #include "keys.h"
 
+struct AnalysisRecord;
 class Nodeset;
 class Processor;
 class ResponseTimeAnalysis;
 
 // What the pass settlings of an analysis keep from one to the next: the index,
 // the counts and the stale nodes' tables with the room they took, each taken
-// up anew for the next settling rather than built again. The node set's core
-// lists and demands must stay as they were.
+// up anew for the next settling rather than built again, and the record their
+// passes count in. The node set's core lists and demands must stay as they were.
 class PassSetup {
  public:
-  PassSetup(const Nodeset& nodeset, Processor& proc);
+  PassSetup(const Nodeset& nodeset, Processor& proc, AnalysisRecord& record);
   ~PassSetup();
   PassSetup(const PassSetup&) = delete;
   PassSetup& operator=(const PassSetup&) = delete;
@@ -36,6 +37,7 @@ class PassSetup {
 
   const Nodeset& ns;
   Processor& processor;
+  AnalysisRecord& record;
   OverlapIndex index;
   std::unique_ptr<PassCounts> counts;  // built on the first settling with limits
   std::unique_ptr<StaleNodes> stale;   // built on the first settling
@@ -84,6 +86,7 @@ class PassSettling {
   OverlapIndex& index;
   PassCounts* counts;  // with the limits
   StaleNodes& stale;
+  AnalysisRecord& record;
   Lent lent;
 };
 

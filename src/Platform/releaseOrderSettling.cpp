@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Bus/bus.h"
+#include "Platform/analysisRecord.h"
 #include "Platform/core.h"
 #include "Platform/lent.h"
 #include "Platform/processor.h"
@@ -54,10 +55,11 @@ bool sumsStaySmall(const Nodeset& ns, long double charges) {
 }  // namespace
 
 ReleaseOrderSettling::ReleaseOrderSettling(const ResponseTimeAnalysis& rta, Nodeset& nodeset,
-                                           Processor& proc)
+                                           Processor& proc, AnalysisRecord& analysisRecord)
     : analysis(rta),
       ns(nodeset),
       processor(proc),
+      record(analysisRecord),
       previous(nodeset),
       index(nodeset, proc.getNumberOfBanks()),
       modelsAllow(modelsRiseByOverlap()),
@@ -110,6 +112,7 @@ bool ReleaseOrderSettling::keeps(int i) {
   const longint_t r = previous.responseTime(i);
   ns.setResponseTime(i, r);
   index.noteResponseTime(r);
+  ++record.keptFromLastSettling;
   return true;
 }
 

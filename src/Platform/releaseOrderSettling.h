@@ -8,6 +8,7 @@
 #include "Speedup/previousSettling.h"
 #include "Speedup/releaseSweep.h"
 
+struct AnalysisRecord;
 class Nodeset;
 class Processor;
 class ResponseTimeAnalysis;
@@ -18,10 +19,12 @@ long double chargeBound(const Nodeset& ns, const Processor& p);
 // The response times settling one release date after the other, for one
 // analysis: a node reads the nodes released before it, and of those released
 // with it only whether they have run at all. What the last settling reached
-// is kept for the next one under new release dates.
+// is kept for the next one under new release dates; the record counts the
+// nodes that take it.
 class ReleaseOrderSettling {
  public:
-  ReleaseOrderSettling(const ResponseTimeAnalysis& analysis, Nodeset& nodeset, Processor& proc);
+  ReleaseOrderSettling(const ResponseTimeAnalysis& analysis, Nodeset& nodeset, Processor& proc,
+                       AnalysisRecord& record);
 
   // Whether the response times rise from the processor demands to the least
   // fixed point above them whatever order the nodes are updated in: then any
@@ -43,6 +46,7 @@ class ReleaseOrderSettling {
   const ResponseTimeAnalysis& analysis;
   Nodeset& ns;
   Processor& processor;
+  AnalysisRecord& record;
   PreviousSettling previous;
   OverlapIndex index;                   // kept from one settling to the next
   std::unique_ptr<ReleaseSweep> sweep;  // made by the first settle

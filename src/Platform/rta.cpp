@@ -154,15 +154,18 @@ int ResponseTimeAnalysis::settleResponseTimes(ReleaseOrderSettling& releaseOrder
   if (releaseOrder.applies()) {
     startResponseTimes();
     if (releaseOrder.settle()) {
+      ++done.releaseOrderSettlings;
       if (busFailed()) return 1;
       if (VERBOSE <= 1) return 0;
       limit = responseTimes();
     } else {
+      ++done.releaseOrderAbandoned;
       releaseOrder.forget();
     }
   } else {
     releaseOrder.forget();
   }
+  ++done.passSettlings;
   PassSettling settling(*this, *ns, *processor, startResponseTimes(), std::move(limit), passSetup);
   switch (settling.settle(passes)) {
     case PassSettling::Outcome::settled:
@@ -231,6 +234,7 @@ std::uint64_t ResponseTimeAnalysis::passStateHash(std::uint64_t kept) const { re
 int ResponseTimeAnalysis::outerIteration(ReleaseOrderSettling& releaseOrder, PassSetup& passSetup,
                                          ReleaseDates& releases, const std::vector<longint_t>& rel0,
                                          bool& changed) {
+  ++done.outerIterations;
   int passes = 0;
   if (settleResponseTimes(releaseOrder, passSetup, passes) != 0) return 1;
   if (VERBOSE > 1) std::cout << "WCRT Computation Fixed-Point: " << passes + 1 << " iterations.\n";
@@ -251,8 +255,8 @@ bool ResponseTimeAnalysis::revisits(StateLog& seen, ReleaseDates& releases,
   bool repeated = false;
   {
     const Muted muted;
-    ReleaseOrderSettling releaseOrder(*this, *ns, *processor);
-    PassSetup passSetup(*ns, *processor);
+    ReleaseOrderSettling releaseOrder(*this, *ns, *processor, done);
+    PassSetup passSetup(*ns, *processor, done);
     setReleaseDates(*ns, rel0);
     int replayed = 0;
     bool changed = true;
@@ -267,12 +271,23 @@ bool ResponseTimeAnalysis::revisits(StateLog& seen, ReleaseDates& releases,
   return repeated;
 }
 
+// The bus answers the windows of other analyses too, so the record takes
+// what it answered for this one.
 int ResponseTimeAnalysis::analyse() {
+  done = {};
+  const Bus& bus = *processor->getBus();
+  const WindowPaths before = bus.windowPaths();
+  const int status = settleReleaseDates();
+  done.windows = bus.windowPaths() - before;
+  return status;
+}
+
+int ResponseTimeAnalysis::settleReleaseDates() {
   const std::vector<longint_t> rel0 = releaseDatesOf(*ns);
   outerLoopIter = 0;
   ReleaseDates releases(*ns);
-  ReleaseOrderSettling releaseOrder(*this, *ns, *processor);
-  PassSetup passSetup(*ns, *processor);
+  ReleaseOrderSettling releaseOrder(*this, *ns, *processor, done);
+  PassSetup passSetup(*ns, *processor, done);
   StateLog seen;
   bool changed = true;
   while (changed) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/analysis.h"
+#include "Platform/analysisRecord.h"
 
 class PassSetup;
 class ReleaseDates;
@@ -25,6 +26,8 @@ class ResponseTimeAnalysis : public Analysis {
   // The right side of node i's response-time equation under the current
   // response times; the settlings solve it.
   longint_t equation(int i) const;
+  // What the last analyse did.
+  const AnalysisRecord& record() const { return done; }
 
  protected:
   // The hash of the node set's release dates, by which the outer loop logs
@@ -37,6 +40,8 @@ class ResponseTimeAnalysis : public Analysis {
  private:
   friend class PassSettling;
 
+  // The outer loop to the release dates' fixed point, and the deadline check.
+  int settleReleaseDates();
   // Sets every response time to its start value, and returns them.
   std::vector<longint_t> startResponseTimes();
   int settleResponseTimes(ReleaseOrderSettling& releaseOrder, PassSetup& passSetup, int& passes);
@@ -51,6 +56,7 @@ class ResponseTimeAnalysis : public Analysis {
   void checkDeadlines();
 
   Nodeset* ns = nullptr;
+  AnalysisRecord done;
 };
 
 #endif
