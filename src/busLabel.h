@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "keys.h"
-
 // The bus family and label under which results of a bus model are reported.
 struct BusLabel {
   std::string bench;

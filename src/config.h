@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "keys.h"
-
 class DocumentCache;
 class Nodeset;
 class Processor;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "keys.h"
+#include "scalars.h"
 
 // Converts a floating-point quotient or product to a cycle or access count:
 // NaN, infinities and negative values give 0, values of 2^64 and above give

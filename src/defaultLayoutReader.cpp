@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/processor.h"
+#include "keys.h"
 #include "nodesetReading.h"
+#include "scalars.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include "keys.h"
 #include "runInputs.h"
 
 // The documents of one run: each input file is read once, and every later read

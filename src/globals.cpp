@@ -1,4 +1,4 @@
-#include "keys.h"
+#include "globals.h"
 
 int VERBOSE = 0;
 std::string INPUTDIR;

@@ -3,9 +3,6 @@
 
 #include <string>
 
-// Every time and demand quantity is a count of processor cycles or accesses.
-typedef unsigned long longint_t;
-
 // Process-wide settings, written only while the command line is parsed.
 extern int VERBOSE;
 extern std::string INPUTDIR;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "keys.h"
 #include "nodesetReading.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "keys.h"
+#include "scalars.h"
 
 // A fault in a user's input file, described without the file's name: the
 // reader that knows the file adds it when it reports the fault.

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "globals.h"
-
 // YAML key texts of node-set files and the result YAML.
 namespace KEYS {
 const std::string nodes = "nodes";

@@ -9,10 +9,11 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include "Platform/processor.h"
 #include "documentCache.h"
+#include "keys.h"
 #include "outputPath.h"
 #include "resultTree.h"
+#include "scalars.h"
 #include "summaryTable.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "keys.h"
+#include "scalars.h"
 
 class DocumentCache;
 class RunInputs;

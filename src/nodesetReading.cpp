@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "inputError.h"
+#include "keys.h"
 
 namespace nodesetReading {
 

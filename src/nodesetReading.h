@@ -14,8 +14,8 @@
 #include <yaml-cpp/yaml.h>
 
 #include "documentCache.h"
-#include "keys.h"
 #include "nodeset.h"
+#include "scalars.h"
 
 namespace nodesetReading {
 

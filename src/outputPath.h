@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "keys.h"
-
 class RunInputs;
 
 // The directory of an output path: everything before its last "/" or "\",

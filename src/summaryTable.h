@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "keys.h"
+#include "scalars.h"
 
 // The summary CSV table: a header line, then one line per analysed platform.
 // Fields are written as they are, neither quoted nor escaped.

@@ -1,10 +1,9 @@
 #include "trace.h"
+#include "globals.h"
 
 #include <fstream>
 #include <iostream>
 #include <sstream>
-
-#include "keys.h"
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "keys.h"
-
 // One recorded execution: per entry an instruction address, an execution time,
 // an access kind (0 write, 1 read, 2 no data access) and a data address.
 class Trace {

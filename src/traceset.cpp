@@ -14,6 +14,7 @@
 #include "Platform/processor.h"
 #include "Taskset/taskset.h"
 #include "documentCache.h"
+#include "globals.h"
 #include "inputError.h"
 #include "nodeset.h"
 

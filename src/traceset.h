@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "keys.h"
+#include "scalars.h"
 #include "trace.h"
 
 class DocumentCache;

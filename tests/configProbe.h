@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config.h"
+#include "globals.h"
 
 // Every field of a Config, and the globals that options set, as text by field
 // name, so that a test compares a whole record and sees any stray change.

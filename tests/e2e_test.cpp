@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "inputFixtures.h"
-#include "keys.h"
 #include "programRun.h"
+#include "scalars.h"
 
 namespace {
 

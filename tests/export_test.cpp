@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "documentCache.h"
+#include "keys.h"
 #include "nodeset.h"
 #include "nodesetBuilder.h"
 #include "outputPath.h"

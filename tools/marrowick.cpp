@@ -11,10 +11,11 @@
 #include "console.h"
 #include "documentCache.h"
 #include "driver.h"
-#include "keys.h"
+#include "globals.h"
 #include "nodeset.h"
 #include "outputPath.h"
 #include "platformGuard.h"
+#include "scalars.h"
 #include "summaryTable.h"
 #include "traceset.h"
 

@@ -9,9 +9,10 @@
 #include "console.h"
 #include "documentCache.h"
 #include "driver.h"
-#include "keys.h"
+#include "globals.h"
 #include "nodeset.h"
 #include "platformGuard.h"
+#include "scalars.h"
 #include "traceset.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "Platform/processor.h"
 #include "Speedup/slotSweep.h"
 #include "count.h"
-#include "keys.h"
 #include "nodeset.h"
+#include "scalars.h"
 
 namespace {
 

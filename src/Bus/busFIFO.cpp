@@ -4,8 +4,8 @@
 
 #include "Platform/processor.h"
 #include "Speedup/rankSweep.h"
-#include "keys.h"
 #include "nodeset.h"
+#include "scalars.h"
 
 namespace {
 

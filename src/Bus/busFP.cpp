@@ -8,8 +8,8 @@
 #include "Platform/processor.h"
 #include "Speedup/rankSweep.h"
 #include "count.h"
-#include "keys.h"
 #include "nodeset.h"
+#include "scalars.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "keys.h"
+#include "scalars.h"
 
 longint_t BusPP::getInterference(int, longint_t, Nodeset*, int) {
   if (!reported) {

@@ -1,7 +1,7 @@
 #include "Bus/busPessRR.h"
 
 #include "Platform/processor.h"
-#include "keys.h"
+#include "scalars.h"
 
 longint_t BusPessRR::getInterference(int i, longint_t t, Nodeset* nodeset, int bank) {
   // The core count already holds the pseudo-cores once they are present, so

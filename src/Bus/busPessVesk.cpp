@@ -1,8 +1,8 @@
 #include "Bus/busPessVesk.h"
 
 #include "Platform/processor.h"
-#include "keys.h"
 #include "nodeset.h"
+#include "scalars.h"
 
 longint_t BusPessVesk::getInterference(int i, longint_t t, Nodeset* nodeset, int bank) {
   const Nodeset& ns = *nodeset;

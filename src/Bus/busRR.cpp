@@ -1,8 +1,8 @@
 #include "Bus/busRR.h"
 
 #include "Platform/processor.h"
-#include "keys.h"
 #include "nodeset.h"
+#include "scalars.h"
 
 longint_t BusRR::getInterference(int i, longint_t t, Nodeset* nodeset, int bank) {
   return onBank(i, t, nodeset, bank, computeS(i, t, nodeset, bank));

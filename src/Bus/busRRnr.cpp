@@ -1,8 +1,8 @@
 #include "Bus/busRRnr.h"
 
 #include "Platform/processor.h"
-#include "keys.h"
 #include "nodeset.h"
+#include "scalars.h"
 
 longint_t BusRRnr::getInterference(int i, longint_t t, Nodeset* nodeset, int bank) {
   const longint_t S = computeS(i, t, nodeset, bank);

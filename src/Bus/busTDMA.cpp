@@ -1,7 +1,7 @@
 #include "Bus/busTDMA.h"
 
 #include "Platform/processor.h"
-#include "keys.h"
+#include "scalars.h"
 
 longint_t BusTDMA::getInterference(int i, longint_t t, Nodeset* nodeset, int bank) {
   const int slotsPerTransaction = (proc->getNumberOfCores() - 1) * slot + 1;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Platform/processor.h"
-#include "keys.h"
 #include "nodeset.h"
+#include "scalars.h"
 
 longint_t BusVesk::getInterference(int i, longint_t t, Nodeset* nodeset, int bank) {
   return twoLevel(&Bus::computeA, i, t, nodeset, bank, computeS(i, t, nodeset, bank));

@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "keys.h"
 #include "nodeset.h"
+#include "scalars.h"
 
 longint_t Interference::getInterference(int, longint_t, Nodeset*, int) {
   std::cout << "noooooooooooooooo";

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "keys.h"
+#include "scalars.h"
 
 // Cycles of count events of an int delay: the delay is widened to signed 64
 // bits, the product is unsigned 64-bit and wraps.

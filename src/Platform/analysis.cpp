@@ -1,7 +1,5 @@
 #include "Platform/analysis.h"
 
-#include "keys.h"
-
 Analysis::Analysis(Nodeset* n) : nodeset(n) {}
 
 Analysis::Analysis(Nodeset* n, Processor* p) : processor(p), nodeset(n) {}

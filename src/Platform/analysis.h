@@ -1,8 +1,6 @@
 #ifndef TOLLBRIG_PLATFORM_ANALYSIS_H
 #define TOLLBRIG_PLATFORM_ANALYSIS_H
 
-#include "keys.h"
-
 class Nodeset;
 class Processor;
 

@@ -5,7 +5,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "keys.h"
+#include "globals.h"
+#include "scalars.h"
 #include "trace.h"
 
 namespace {

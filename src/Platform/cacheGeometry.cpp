@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "keys.h"
-
 std::string cacheGeometryError(int lineSize, int numberOfSets, int associativity) {
   const struct {
     const char* what;

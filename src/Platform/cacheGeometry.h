@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "keys.h"
-
 // What is wrong with a cache geometry, for "Invalid memory parameters for
 // '<Type>': <what is wrong>"; empty when every value is at least 1.
 std::string cacheGeometryError(int lineSize, int numberOfSets, int associativity);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "keys.h"
+#include "scalars.h"
 #include "trace.h"
 
 Core::Core(Processor* p) { processor = p; }

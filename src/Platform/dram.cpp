@@ -5,7 +5,7 @@
 
 #include "Bus/bus.h"
 #include "count.h"
-#include "keys.h"
+#include "scalars.h"
 
 DRAM::DRAM(Processor* p, Bus* b, int delay, int interval)
     : bus(b), refreshDelay(delay), refreshInterval(interval) {

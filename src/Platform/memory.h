@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "keys.h"
+#include "scalars.h"
 
 class Trace;
 

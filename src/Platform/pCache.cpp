@@ -1,6 +1,6 @@
 #include "Platform/pCache.h"
 
-#include "keys.h"
+#include "scalars.h"
 #include "trace.h"
 
 PCache::PCache(MemoryType t) : Memory(t) {}

@@ -11,7 +11,7 @@
 #include "Speedup/overlapIndex.h"
 #include "Speedup/passCounts.h"
 #include "Speedup/staleNodes.h"
-#include "keys.h"
+#include "scalars.h"
 
 struct AnalysisRecord;
 class Nodeset;

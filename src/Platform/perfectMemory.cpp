@@ -1,6 +1,6 @@
 #include "Platform/perfectMemory.h"
 
-#include "keys.h"
+#include "scalars.h"
 
 PerfectMemory::PerfectMemory(MemoryType t) : Memory(t) {}
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "keys.h"
+#include "scalars.h"
 
 Processor::Processor() = default;
 

@@ -5,16 +5,12 @@
 #include <set>
 #include <string>
 
-#include "keys.h"
+#include "scalars.h"
 
 class Bus;
 class Core;
 class DRAM;
 class Memory;
-
-// Pseudo-cores of the Rx and Tx accesses; ordered before the real cores.
-const int rxCoreId = -10;
-const int txCoreId = -11;
 
 // The analysed platform. Owns its core set and cluster map only; the model
 // objects it points at are created and deleted by the platform builder.

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <map>
 
-#include "keys.h"
 #include "nodeset.h"
+#include "scalars.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "keys.h"
+#include "scalars.h"
 
 class Nodeset;
 

@@ -17,8 +17,8 @@
 #include "Platform/stateLog.h"
 #include "console.h"
 #include "globals.h"
-#include "keys.h"
 #include "nodeset.h"
+#include "scalars.h"
 
 namespace {
 

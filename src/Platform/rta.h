@@ -6,6 +6,7 @@
 
 #include "Platform/analysis.h"
 #include "Platform/analysisRecord.h"
+#include "scalars.h"
 
 class PassSetup;
 class ReleaseDates;

@@ -1,6 +1,6 @@
 #include "Platform/scratchPad.h"
 
-#include "keys.h"
+#include "scalars.h"
 #include "trace.h"
 
 ScratchPad::ScratchPad(MemoryType t) : Memory(t) {}

@@ -5,7 +5,7 @@
 
 #include "Speedup/overlapIndex.h"
 #include "Speedup/releaseSweep.h"
-#include "keys.h"
+#include "scalars.h"
 
 class Nodeset;
 

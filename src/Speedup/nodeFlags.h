@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "keys.h"
+#include "scalars.h"
 
 // A set of node indexes below n, walked in increasing order.
 class NodeFlags {

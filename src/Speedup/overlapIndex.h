@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "keys.h"
+#include "scalars.h"
 
 class Nodeset;
 

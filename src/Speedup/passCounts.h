@@ -5,7 +5,7 @@
 
 #include "Speedup/slotSweep.h"
 #include "Speedup/sortedSearch.h"
-#include "keys.h"
+#include "scalars.h"
 
 // Window access counts by slot, as computeA's, for windows asked in any order.
 // An entry released from the window's start on counts by the window's end

@@ -1,9 +1,10 @@
 #ifndef TOLLBRIG_SPEEDUP_PREVIOUSSETTLING_H
 #define TOLLBRIG_SPEEDUP_PREVIOUSSETTLING_H
 
+#include <cstddef>
 #include <vector>
 
-#include "keys.h"
+#include "scalars.h"
 
 class Nodeset;
 

@@ -1,10 +1,11 @@
 #ifndef TOLLBRIG_SPEEDUP_RANGERANKSUMS_H
 #define TOLLBRIG_SPEEDUP_RANGERANKSUMS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "keys.h"
+#include "scalars.h"
 
 // Fixed sequence of (rank, weight) pairs answering, for a range of positions,
 // the sum of the weights whose rank lies below a bound, in one step per bit of

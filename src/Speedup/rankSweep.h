@@ -9,7 +9,7 @@
 #include "Speedup/rangeRankSums.h"
 #include "Speedup/rankTotals.h"
 #include "Speedup/releaseSweep.h"
-#include "keys.h"
+#include "scalars.h"
 
 // A release sweep that sums the counts of the nodes themselves on every bank
 // the index covers by a rank of each node, and a group when there are groups,

@@ -1,9 +1,10 @@
 #ifndef TOLLBRIG_SPEEDUP_RANKTOTALS_H
 #define TOLLBRIG_SPEEDUP_RANKTOTALS_H
 
+#include <cstddef>
 #include <vector>
 
-#include "keys.h"
+#include "scalars.h"
 
 // A Fenwick tree over the ranks.
 // Totals by rank that change one rank at a time, with the total of the ranks

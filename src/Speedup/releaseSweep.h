@@ -11,8 +11,8 @@
 
 #include "Speedup/overlapIndex.h"
 #include "count.h"
-#include "keys.h"
 #include "nodeset.h"
+#include "scalars.h"
 
 // Window access counts, as computeA's, for the windows of nodes taken in
 // release order. While the nodes released at a date settle, those released

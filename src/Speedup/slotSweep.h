@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Speedup/releaseSweep.h"
-#include "keys.h"
+#include "scalars.h"
 
 // A release sweep that counts the entries of the core lists on each bank by
 // slot, from prefix sums by slot.

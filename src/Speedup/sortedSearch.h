@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "keys.h"
+#include "scalars.h"
 
 // Binary searches in sorted values without a branch on the values: the
 // windows of a pass are asked in no order, so a branch per step would be

@@ -5,8 +5,8 @@
 #include <climits>
 #include <numeric>
 
-#include "Platform/processor.h"
 #include "nodeset.h"
+#include "scalars.h"
 
 StaleNodes::StaleNodes(const Nodeset& nodeset, const Interference& coreModel,
                        const Interference& busModel)

@@ -8,7 +8,7 @@
 #include "Bus/interference.h"
 #include "Speedup/nodeFlags.h"
 #include "Speedup/sortedSearch.h"
-#include "keys.h"
+#include "scalars.h"
 
 class Nodeset;
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "keys.h"
+#include "scalars.h"
 
 // The flat, independent-task workload model: a named list of tasks with their
 // timing, placement, demands, cache-block sets and traces.
