@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "Speedup/overlapIndex.h"
-#include "Speedup/releaseSweep.h"
 #include "scalars.h"
 
 class Nodeset;
+class ReleaseSweep;
 
 // The overlap index and release sweep lent to a bus model for one settling,
 // with what the model keeps while they stay attached: the core-list slots of
