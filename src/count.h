@@ -64,4 +64,24 @@ class WindowQuotient {
   longint_t roundUp = 0;
 };
 
+// fullLength where no overlap length reaches the demand.
+constexpr longint_t unreachableLength = ~longint_t{0};
+
+// fullLength of a demand of at least 1 where the quotient is not the integer ceiling.
+longint_t searchedFullLength(longint_t demand, int delay);
+
+// The least overlap length from which the window quotient reaches the
+// demand, unreachableLength when no length does; the quotient grows with the
+// length. Where the demand, the delay and the answer are exact in single
+// precision, the quotient is the integer ceiling, which reaches the demand
+// from (demand - 1) x delay + 1 on.
+inline longint_t fullLength(longint_t demand, int delay) {
+  if (demand == 0) return 0;
+  const auto step = static_cast<longint_t>(delay);
+  if (delay > 0 && step <= exactQuotients && demand <= exactQuotients &&
+      (demand - 1) * step < exactQuotients)
+    return (demand - 1) * step + 1;
+  return searchedFullLength(demand, delay);
+}
+
 #endif

@@ -236,10 +236,10 @@ TEST(BusWindow, QuotientUnderOneDelayIsTheWindowQuotient) {
 TEST(BusWindow, FullLengthIsTheLeastLengthThatReachesTheDemand) {
   const longint_t top = longint_t{1} << 24;
   const auto expectLeast = [](longint_t demand, int delay) {
-    const longint_t full = Bus::fullLength(demand, delay);
+    const longint_t full = fullLength(demand, delay);
     const auto reaches = [&](longint_t length) { return windowQuotient(length, delay) >= demand; };
-    if (full == Bus::unreachable) {
-      EXPECT_FALSE(reaches(Bus::unreachable)) << "demand " << demand << " delay " << delay;
+    if (full == unreachableLength) {
+      EXPECT_FALSE(reaches(unreachableLength)) << "demand " << demand << " delay " << delay;
       return;
     }
     EXPECT_TRUE(reaches(full)) << "demand " << demand << " delay " << delay;

@@ -140,26 +140,6 @@ longint_t Bus::nodeAccesses(const Nodeset& ns, longint_t k, longint_t relI, long
 
 bool Bus::isRealCore(int core) { return core != rxCoreId && core != txCoreId; }
 
-longint_t Bus::searchedFullLength(longint_t demand, int delay) {
-  const auto reaches = [&](longint_t length) { return windowQuotient(length, delay) >= demand; };
-  if (delay == 0) return unreachable;  // every quotient is 0
-  const longint_t step = static_cast<longint_t>(delay);
-  if (demand - 1 <= (unreachable - 1) / step) {
-    const longint_t guess = (demand - 1) * step + 1;
-    if (reaches(guess) && !reaches(guess - 1)) return guess;
-  }
-  if (!reaches(unreachable)) return unreachable;
-  longint_t lo = 1, hi = unreachable;  // reaches(hi) holds, reaches(lo - 1) does not
-  while (lo < hi) {
-    const longint_t mid = lo + (hi - lo) / 2;
-    if (reaches(mid))
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  return lo;
-}
-
 longint_t Bus::computeS(int i, longint_t, Nodeset* nodeset, int bank) {
   return nodeset->getTransactionsPerBank(i, bank);
 }

@@ -67,20 +67,6 @@ class Bus : public Interference {
   longint_t windowAccesses(int i, longint_t k, longint_t t, Nodeset* nodeset, int bank);
 
   static bool isRealCore(int core);
-  // The least overlap length from which the window quotient reaches the
-  // demand, unreachable when no length does. The quotient grows with the length.
-  static constexpr longint_t unreachable = ~longint_t{0};
-  // Where the demand, the delay and the answer are exact in single precision,
-  // the quotient is the integer ceiling, which reaches the demand from
-  // (demand - 1) x delay + 1 on.
-  static longint_t fullLength(longint_t demand, int delay) {
-    if (demand == 0) return 0;
-    const auto step = static_cast<longint_t>(delay);
-    if (delay > 0 && step <= exactQuotients && demand <= exactQuotients &&
-        (demand - 1) * step < exactQuotients)
-      return (demand - 1) * step + 1;
-    return searchedFullLength(demand, delay);
-  }
 
  protected:
   // computeA or computeNoReleaseA: accesses of one core against node i's window.
@@ -180,9 +166,6 @@ class Bus : public Interference {
  private:
   typedef AttachedIndex::ProcessorCores ProcessorCores;
 
-  // fullLength of a demand of at least 1 where the quotient is not the integer ceiling.
-  static longint_t searchedFullLength(longint_t demand, int delay);
-
   // The attached sweep's counts by core-list slot for node i's window on the
   // bank, when it gives them; else nullptr.
   const std::vector<longint_t>* sweptCounts(int i, longint_t t, const Nodeset& nodeset, int bank);
@@ -218,7 +201,7 @@ class Bus : public Interference {
       }
       if (length == 0) continue;
       const longint_t whole = full[&e - first];
-      if (whole != unreachable && length >= whole) {
+      if (whole != unreachableLength && length >= whole) {
         sum += e.demand;
         continue;
       }

@@ -1,6 +1,6 @@
 #include "Speedup/attachedIndex.h"
 
-#include "Bus/bus.h"
+#include "count.h"
 
 void AttachedIndex::attach(const OverlapIndex* index, ReleaseSweep* sweep) {
   overlapIndex = index;
@@ -15,7 +15,7 @@ const std::vector<longint_t>& AttachedIndex::everyBankFullLengths(int delay) {
   if (fullLengthsValid && fullLengthsDelay == delay) return fullLengths;
   fullLengths.clear();
   for (const OverlapIndex::Entry& e : overlapIndex->nodesEveryBank())
-    fullLengths.push_back(Bus::fullLength(e.demand, delay));
+    fullLengths.push_back(fullLength(e.demand, delay));
   fullLengthsDelay = delay;
   fullLengthsValid = true;
   return fullLengths;

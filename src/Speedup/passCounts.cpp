@@ -94,7 +94,7 @@ void PassCounts::addFrom(SlotList& l, const Reach& r, longint_t relI, longint_t 
   const size_t lo = start;
   const size_t hi = std::max(r.releaseIndex.firstNotBelow(l.releases, end), lo);
   const size_t mid =
-      l.longest != unreachable && end >= l.longest
+      l.longest != unreachableLength && end >= l.longest
           ? std::clamp(r.releaseIndex.firstAbove(l.releases, end - l.longest), lo, hi)
           : lo;
   addWhole(l, lo, mid);

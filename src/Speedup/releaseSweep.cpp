@@ -1,7 +1,5 @@
 #include "Speedup/releaseSweep.h"
 
-#include "Bus/bus.h"
-
 ReleaseSweep::~ReleaseSweep() = default;
 
 void ReleaseSweep::List::clear() {
@@ -35,13 +33,12 @@ bool ReleaseSweep::answers(const Nodeset& nodeset, longint_t relI, int d) const 
 }
 
 void ReleaseSweep::take(List& l, std::span<const OverlapIndex::Entry> entries) const {
-  static_assert(unreachable == Bus::unreachable);
   l.clear();
   l.current = true;
   l.entries = entries;
   for (const OverlapIndex::Entry& entry : l.entries) {
     l.releases.push_back(entry.release);
-    l.full.push_back(Bus::fullLength(entry.demand, delay));
+    l.full.push_back(fullLength(entry.demand, delay));
     l.longest = std::max(l.longest, l.full.back());
   }
 }
@@ -90,7 +87,7 @@ ReleaseSweep::Window ReleaseSweep::window(List& l, longint_t end) const {
   const size_t stop = partitionNear(l.releases, l.taken, l.releases.size(), l.stopHint,
                                     [end](longint_t r) { return r < end; });
   size_t whole = l.taken;
-  if (l.longest != unreachable && end >= l.longest) {
+  if (l.longest != unreachableLength && end >= l.longest) {
     const longint_t last = end - l.longest;
     whole = partitionNear(l.releases, l.taken, stop, l.wholeHint,
                           [last](longint_t r) { return r <= last; });

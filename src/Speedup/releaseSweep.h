@@ -55,9 +55,6 @@ class ReleaseSweep {
   ReleaseSweep(const Nodeset& nodeset, int accessDelay)
       : ns(nodeset), delay(accessDelay), quotientOf(accessDelay) {}
 
-  // Bus::unreachable: the full length of an entry that no overlap counts whole.
-  static constexpr longint_t unreachable = ~longint_t{0};
-
   // The index's entries a sweep follows, sorted by release date.
   struct List {
     typedef std::pair<longint_t, size_t> Until;  // last date whose window counts the whole demand
@@ -69,7 +66,7 @@ class ReleaseSweep {
 
     std::span<const OverlapIndex::Entry> entries;
     std::vector<longint_t> releases;
-    std::vector<longint_t> full;         // per entry, see Bus::fullLength
+    std::vector<longint_t> full;         // per entry, see fullLength
     longint_t longest = 0;               // largest full length
     size_t stopHint = 0, wholeHint = 0;  // where the last window ended
 
@@ -112,7 +109,7 @@ class ReleaseSweep {
   // quotient where the length reaches its full length.
   longint_t entryAccesses(const List& l, size_t at, longint_t length) const {
     const longint_t full = l.full[at];
-    if (full != unreachable && length >= full) return l.entries[at].demand;
+    if (full != unreachableLength && length >= full) return l.entries[at].demand;
     return accesses(length, l.entries[at].demand);
   }
   longint_t quotient(longint_t length) const { return quotientOf(length); }
@@ -132,7 +129,7 @@ void ReleaseSweep::catchUp(List& l, Tally tally) const {
     const OverlapIndex::Entry& e = l.entries[l.taken];
     const longint_t finish = e.release + ns.getResponseTime(static_cast<int>(e.node));
     if (finish <= date) continue;
-    if (l.full[l.taken] != unreachable && finish - date >= l.full[l.taken]) {
+    if (l.full[l.taken] != unreachableLength && finish - date >= l.full[l.taken]) {
       tally(l.taken, e.demand);
       l.wholeUntil.emplace(finish - l.full[l.taken], l.taken);
     } else {

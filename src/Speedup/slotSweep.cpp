@@ -92,7 +92,7 @@ bool SlotSweep::extend(SlotList& l, longint_t end) const {
   }
   // Of the entries it did not reach, those released by end - longest count whole.
   size_t at = l.lastStop;
-  if (l.longest != unreachable && end >= l.longest) {
+  if (l.longest != unreachableLength && end >= l.longest) {
     const longint_t last = end - l.longest;
     for (; at < size && l.releases[at] < end && l.releases[at] <= last; ++at)
       l.result[l.entries[at].slot] += l.entries[at].demand;
