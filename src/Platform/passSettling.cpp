@@ -7,8 +7,9 @@
 #include "Platform/analysisRecord.h"
 #include "Platform/core.h"
 #include "Platform/hashMix.h"
+#include "Platform/passStates.h"
 #include "Platform/processor.h"
-#include "Platform/rta.h"
+#include "Platform/responseEquation.h"
 #include "nodeset.h"
 
 namespace {
@@ -44,10 +45,10 @@ PassCounts* PassSetup::start(bool limited) {
   return counts.get();
 }
 
-PassSettling::PassSettling(const ResponseTimeAnalysis& rta, Nodeset& nodeset, Processor& proc,
+PassSettling::PassSettling(const PassStates& states, Nodeset& nodeset, Processor& proc,
                            std::vector<longint_t> start, std::vector<longint_t> reached,
                            PassSetup& setup)
-    : analysis(rta),
+    : analysis(states),
       ns(nodeset),
       processor(proc),
       prevR(std::move(start)),
@@ -75,7 +76,7 @@ bool PassSettling::runPass() {
     stale.computed(k);
     ++computed;
     if (!limit.empty() && responseTime(k) == limit[k]) continue;
-    const longint_t r = analysis.equation(static_cast<int>(k));
+    const longint_t r = responseEquation(ns, processor, static_cast<int>(k));
     if (r == responseTime(k)) continue;
     store(k, r);
     moved = true;

@@ -15,8 +15,8 @@
 
 struct AnalysisRecord;
 class Nodeset;
+class PassStates;
 class Processor;
-class ResponseTimeAnalysis;
 
 // What the pass settlings of an analysis keep from one to the next: the index,
 // the counts and the stale nodes' tables with the room they took, each taken
@@ -57,8 +57,9 @@ class PassSettling {
   // Starts from the response times the node set holds, which are start.
   // limit, when not empty, holds the response times the passes rise to, each
   // from below: a node that reached its limit keeps it, and is not computed
-  // again. The setup serves only this settling while it lives.
-  PassSettling(const ResponseTimeAnalysis& analysis, Nodeset& nodeset, Processor& proc,
+  // again. The setup serves only this settling while it lives; the analysis
+  // gives the hashes its states are logged by.
+  PassSettling(const PassStates& analysis, Nodeset& nodeset, Processor& proc,
                std::vector<longint_t> start, std::vector<longint_t> limit, PassSetup& setup);
 
   // Settles the response times; passes counts the refreshes of prevR.
@@ -76,7 +77,7 @@ class PassSettling {
   void refresh(longint_t i);
   bool revisits(StateLog& seen, const std::vector<longint_t>& start, int pass);
 
-  const ResponseTimeAnalysis& analysis;
+  const PassStates& analysis;
   Nodeset& ns;
   Processor& processor;
   std::vector<longint_t> prevR;

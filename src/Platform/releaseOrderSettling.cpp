@@ -8,7 +8,7 @@
 #include "Platform/core.h"
 #include "Platform/lent.h"
 #include "Platform/processor.h"
-#include "Platform/rta.h"
+#include "Platform/responseEquation.h"
 #include "nodeset.h"
 
 // A monotone model's charge per bank is bounded by the delays and the demands
@@ -54,10 +54,9 @@ bool sumsStaySmall(const Nodeset& ns, long double charges) {
 
 }  // namespace
 
-ReleaseOrderSettling::ReleaseOrderSettling(const ResponseTimeAnalysis& rta, Nodeset& nodeset,
-                                           Processor& proc, AnalysisRecord& analysisRecord)
-    : analysis(rta),
-      ns(nodeset),
+ReleaseOrderSettling::ReleaseOrderSettling(Nodeset& nodeset, Processor& proc,
+                                           AnalysisRecord& analysisRecord)
+    : ns(nodeset),
       processor(proc),
       record(analysisRecord),
       previous(nodeset),
@@ -122,8 +121,8 @@ bool ReleaseOrderSettling::settleReleasedTogether(const std::vector<int>& nodes)
   for (bool started = true; started;) {
     started = false;
     for (const int i : nodes) {
-      for (longint_t r = analysis.equation(i); r != ns.getResponseTime(i);
-           r = analysis.equation(i)) {
+      for (longint_t r = responseEquation(ns, processor, i); r != ns.getResponseTime(i);
+           r = responseEquation(ns, processor, i)) {
         const longint_t before = ns.getResponseTime(i);
         if (r < before) return false;
         ns.setResponseTime(i, r);

@@ -11,7 +11,6 @@
 struct AnalysisRecord;
 class Nodeset;
 class Processor;
-class ResponseTimeAnalysis;
 
 // What a monotone model can charge a node on every bank together, at most.
 long double chargeBound(const Nodeset& ns, const Processor& p);
@@ -23,8 +22,7 @@ long double chargeBound(const Nodeset& ns, const Processor& p);
 // nodes that take it.
 class ReleaseOrderSettling {
  public:
-  ReleaseOrderSettling(const ResponseTimeAnalysis& analysis, Nodeset& nodeset, Processor& proc,
-                       AnalysisRecord& record);
+  ReleaseOrderSettling(Nodeset& nodeset, Processor& proc, AnalysisRecord& record);
 
   // Whether the response times rise from the processor demands to the least
   // fixed point above them whatever order the nodes are updated in: then any
@@ -43,7 +41,6 @@ class ReleaseOrderSettling {
   bool keeps(int i);
   bool modelsRiseByOverlap() const;
 
-  const ResponseTimeAnalysis& analysis;
   Nodeset& ns;
   Processor& processor;
   AnalysisRecord& record;

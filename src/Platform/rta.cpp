@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "Bus/bus.h"
-#include "Platform/core.h"
 #include "Platform/hashMix.h"
 #include "Platform/passSettling.h"
 #include "Platform/processor.h"
 #include "Platform/releaseDates.h"
 #include "Platform/releaseOrderSettling.h"
+#include "Platform/responseEquation.h"
 #include "Platform/stateLog.h"
 #include "console.h"
 #include "globals.h"
@@ -116,17 +116,10 @@ int ResponseTimeAnalysis::computeResponseTime() {
   const longint_t n = ns->getSize();
   for (longint_t k = 0; k < n; ++k) {
     const int i = static_cast<int>(k);
-    const longint_t r = equation(i);
+    const longint_t r = responseEquation(*ns, *processor, i);
     if (r != ns->getResponseTime(i)) ns->setResponseTime(i, r);
   }
   return 0;
-}
-
-longint_t ResponseTimeAnalysis::equation(int i) const {
-  const longint_t window = ns->getResponseTime(i);
-  const longint_t busCycles =
-      processor->getBus()->bankSum(i, window, ns, processor->getNumberOfBanks());
-  return ns->getProcDemand(i) + processor->getCore()->getInterference(i, window, ns, 0) + busCycles;
 }
 
 // Processor demand, plus the memory demand at the memory delay in the old configuration.
@@ -255,7 +248,7 @@ bool ResponseTimeAnalysis::revisits(StateLog& seen, ReleaseDates& releases,
   bool repeated = false;
   {
     const Muted muted;
-    ReleaseOrderSettling releaseOrder(*this, *ns, *processor, done);
+    ReleaseOrderSettling releaseOrder(*ns, *processor, done);
     PassSetup passSetup(*ns, *processor, done);
     setReleaseDates(*ns, rel0);
     int replayed = 0;
@@ -286,7 +279,7 @@ int ResponseTimeAnalysis::settleReleaseDates() {
   const std::vector<longint_t> rel0 = releaseDatesOf(*ns);
   outerLoopIter = 0;
   ReleaseDates releases(*ns);
-  ReleaseOrderSettling releaseOrder(*this, *ns, *processor, done);
+  ReleaseOrderSettling releaseOrder(*ns, *processor, done);
   PassSetup passSetup(*ns, *processor, done);
   StateLog seen;
   bool changed = true;

@@ -6,6 +6,7 @@
 
 #include "Platform/analysis.h"
 #include "Platform/analysisRecord.h"
+#include "Platform/passStates.h"
 #include "scalars.h"
 
 class PassSetup;
@@ -14,7 +15,7 @@ class ReleaseOrderSettling;
 class StateLog;
 
 // Response times and release dates by two nested fixed points.
-class ResponseTimeAnalysis : public Analysis {
+class ResponseTimeAnalysis : public Analysis, private PassStates {
  public:
   ResponseTimeAnalysis();
   ResponseTimeAnalysis(Nodeset* n, Processor* p);
@@ -24,9 +25,6 @@ class ResponseTimeAnalysis : public Analysis {
   int analyse() override;
   int computeResponseTime();
   longint_t getResponseTime(unsigned long i);
-  // The right side of node i's response-time equation under the current
-  // response times; the settlings solve it.
-  longint_t equation(int i) const;
   // What the last analyse did.
   const AnalysisRecord& record() const { return done; }
 
@@ -36,11 +34,9 @@ class ResponseTimeAnalysis : public Analysis {
   virtual std::uint64_t releaseDatesHash() const;
   // The hash by which the pass-by-pass settling logs the state after each
   // pass, given the one it keeps up to date as response times change.
-  virtual std::uint64_t passStateHash(std::uint64_t kept) const;
+  std::uint64_t passStateHash(std::uint64_t kept) const override;
 
  private:
-  friend class PassSettling;
-
   // The outer loop to the release dates' fixed point, and the deadline check.
   int settleReleaseDates();
   // Sets every response time to its start value, and returns them.
