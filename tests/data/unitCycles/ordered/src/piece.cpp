@@ -1,0 +1,6 @@
+#include "piece.h"
+
+#include <string>
+
+#include "Sub/part.h"
+#include "absent.h"

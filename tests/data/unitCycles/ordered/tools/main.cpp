@@ -1,0 +1,2 @@
+#include "Sub/piece.h"
+#include "piece.h"

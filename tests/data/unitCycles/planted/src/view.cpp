@@ -1,0 +1,3 @@
+#include "view.h"
+
+#include "store.h"
