@@ -37,10 +37,15 @@ std::optional<longint_t> largestWorkload(longint_t t, const OverlapIndex::Memory
   return most;
 }
 
-// The sum of delay x count, each capped at cap, over the counts; it wraps.
+// One other core's round-robin term: the delay times its accesses, at most cap.
+inline longint_t roundRobinTerm(int delay, longint_t accesses, longint_t cap) {
+  return std::min(cycles(delay, accesses), cap);
+}
+
+// The sum of the round-robin terms of the counts; it wraps.
 // Four at a time, in sums side by side, keep the loop's own work small.
-longint_t cappedCycles(const std::vector<longint_t>& counts, int delay, longint_t cap) {
-  const auto term = [delay, cap](longint_t count) { return std::min(cycles(delay, count), cap); };
+longint_t roundRobinTerms(const std::vector<longint_t>& counts, int delay, longint_t cap) {
+  const auto term = [delay, cap](longint_t count) { return roundRobinTerm(delay, count, cap); };
   const longint_t* count = counts.data();
   const size_t n = counts.size();
   longint_t a = 0, b = 0, c = 0, d = 0;
@@ -54,6 +59,28 @@ longint_t cappedCycles(const std::vector<longint_t>& counts, int delay, longint_
   for (; k < n; ++k) a += term(count[k]);
   return (a + b) + (c + d);
 }
+
+// The two-level sums of a node on a real core, over the other real cores:
+// base, each one's accesses at most one burst B of node i's transactions, and
+// the cap of the Tx accesses, B plus each one's burst-weighted accesses at
+// most B. They wrap as their terms do, so taking a core out again is exact.
+struct RealCoreTerms {
+  int acc, burst;
+  longint_t B, base, cap;
+
+  void add(longint_t a) {
+    base += std::min(cycles(acc, a), B);
+    cap += std::min(cycles(burst, a), B);
+  }
+  void remove(longint_t a) {
+    base -= std::min(cycles(acc, a), B);
+    cap -= std::min(cycles(burst, a), B);
+  }
+  // With the Tx accesses at most the cap and every Rx access.
+  longint_t total(longint_t tx, longint_t rx) const {
+    return base + std::min(cycles(acc, tx), cap) + cycles(acc, rx);
+  }
+};
 
 // Whether count more terms of at most most each keep sum below 2^64.
 bool staysBelowWrap(longint_t sum, size_t count, longint_t most) {
@@ -337,12 +364,12 @@ longint_t Bus::roundRobin(CoreAccesses accesses, int i, int c, longint_t t, Node
                           int bank, longint_t cap) {
   // Every term is capped, so none needs counting under a cap of 0.
   if (cap == 0) return 0;
-  if (const std::vector<longint_t>* every = countEveryCore(accesses, i, t, *nodeset, bank))
-    return roundRobinOf(*every, i, c, cap);
   const int acc = proc->getAccDelay();
   const ProcessorCores& cores = processorCores();
+  const std::vector<longint_t>* every = countEveryCore(accesses, i, t, *nodeset, bank);
+  if (every != nullptr && cores.everySlotTheirs) return roundRobinOfEverySlot(*every, i, c, cap);
   const auto term = [&](const CoreSlot& q) {
-    return std::min(cycles(acc, (this->*accesses)(i, q.core, t, nodeset, bank)), cap);
+    return roundRobinTerm(acc, coreCount(accesses, every, i, q, t, nodeset, bank), cap);
   };
   longint_t sum = 0;
   for (const CoreSlot& q : cores.real)
@@ -352,24 +379,16 @@ longint_t Bus::roundRobin(CoreAccesses accesses, int i, int c, longint_t t, Node
   return sum;
 }
 
-longint_t Bus::roundRobinOf(const std::vector<longint_t>& every, int i, int c, longint_t cap) {
+// Every slot is one of the processor's cores, so the sum over them all is
+// that over every core; node i's own core is then taken out again, which is
+// exact as the sum wraps as its terms do.
+longint_t Bus::roundRobinOfEverySlot(const std::vector<longint_t>& every, int i, int c,
+                                     longint_t cap) {
   const int acc = proc->getAccDelay();
   const ProcessorCores& cores = processorCores();
-  const longint_t* count = every.data();
-  const auto term = [&](int slot) { return std::min(cycles(acc, count[slot]), cap); };
-  // A core without a list counts 0, which adds nothing. The sum wraps as
-  // its terms do, so taking node i's own core out again is exact.
-  if (cores.everySlotTheirs) {
-    const int own = c == txCoreId ? cores.tx.slot : c == rxCoreId ? cores.rx.slot : ownSlot(i, c);
-    const longint_t sum = cappedCycles(every, acc, cap);
-    return own >= 0 ? sum - term(own) : sum;
-  }
-  longint_t sum = 0;
-  for (int slot : cores.realSlots) sum += term(slot);
-  if (const int own = ownSlot(i, c); own >= 0) sum -= term(own);
-  if (proc->hasTx() && c != txCoreId && cores.tx.slot >= 0) sum += term(cores.tx.slot);
-  if (proc->hasRx() && c != rxCoreId && cores.rx.slot >= 0) sum += term(cores.rx.slot);
-  return sum;
+  const int own = c == txCoreId ? cores.tx.slot : c == rxCoreId ? cores.rx.slot : ownSlot(i, c);
+  const longint_t sum = roundRobinTerms(every, acc, cap);
+  return own >= 0 ? sum - roundRobinTerm(acc, every[own], cap) : sum;
 }
 
 longint_t Bus::twoLevel(CoreAccesses accesses, int i, longint_t t, Nodeset* nodeset, int bank,
@@ -397,7 +416,8 @@ longint_t Bus::twoLevel(CoreAccesses accesses, int i, longint_t t, Nodeset* node
         if (q.core != rxCoreId) sum += cycles(acc, count(q));
     return M + std::min(sum, B);
   }
-  const longint_t rxTerm = cycles(acc, count(slotted.rx));
+  const longint_t rx = count(slotted.rx);
+  const longint_t rxTerm = cycles(acc, rx);
   if (c == txCoreId) {
     longint_t sum = 0;
     if (B != 0)
@@ -407,44 +427,30 @@ longint_t Bus::twoLevel(CoreAccesses accesses, int i, longint_t t, Nodeset* node
   }
   // Per other real core: its accesses at most one burst of node i's transactions;
   // the Tx accesses at most node i's burst plus the others' burst-weighted accesses.
-  longint_t base = proc->isOldConfig() ? M : 0;
+  const longint_t base = proc->isOldConfig() ? M : 0;
   if (B == 0) return base + rxTerm;
-  const longint_t tx = cycles(acc, count(slotted.tx));
-  longint_t cap = B;
-  for (const CoreSlot& q : cores) {
-    if (!isRealCore(q.core) || q.core == c) continue;
-    const longint_t a = count(q);
-    base += std::min(cycles(acc, a), B);
-    cap += std::min(cycles(burst, a), B);
-  }
-  return base + std::min(tx, cap) + rxTerm;
+  RealCoreTerms terms{acc, burst, B, base, B};
+  for (const CoreSlot& q : cores)
+    if (isRealCore(q.core) && q.core != c) terms.add(count(q));
+  return terms.total(count(slotted.tx), rx);
 }
 
 longint_t Bus::realCoreTwoLevel(const longint_t* counts, int i, int c, longint_t B, longint_t M) {
-  const int acc = proc->getAccDelay();
-  const int burst = proc->getBurstDelay();
   const ProcessorCores& cores = processorCores();
   const auto count = [counts](const CoreSlot& q) { return q.slot < 0 ? 0 : counts[q.slot]; };
-  longint_t base = proc->isOldConfig() ? M : 0;
-  longint_t cap = B;
-  const auto add = [&](longint_t a) {
-    base += std::min(cycles(acc, a), B);
-    cap += std::min(cycles(burst, a), B);
-  };
+  RealCoreTerms terms{proc->getAccDelay(), proc->getBurstDelay(), B, proc->isOldConfig() ? M : 0,
+                      B};
   // Every real core with a list, then node i's own one out again: a core
-  // without a list counts 0, which adds nothing, and the sums wrap as their
-  // terms do, so taking one out is exact. The slots are ascending, mostly one run.
+  // without a list counts 0, which adds nothing. The slots are ascending,
+  // mostly one run.
   const std::vector<int>& real = cores.realSlots;
   if (!real.empty() && real.back() - real.front() + 1 == static_cast<int>(real.size()))
     for (const longint_t *a = counts + real.front(), *stop = a + real.size(); a != stop; ++a)
-      add(*a);
+      terms.add(*a);
   else
-    for (int slot : real) add(counts[slot]);
-  if (const int own = ownSlot(i, c); own >= 0) {
-    base -= std::min(cycles(acc, counts[own]), B);
-    cap -= std::min(cycles(burst, counts[own]), B);
-  }
-  return base + std::min(cycles(acc, count(cores.tx)), cap) + cycles(acc, count(cores.rx));
+    for (int slot : real) terms.add(counts[slot]);
+  if (const int own = ownSlot(i, c); own >= 0) terms.remove(counts[own]);
+  return terms.total(count(cores.tx), count(cores.rx));
 }
 
 longint_t Bus::wholeDemandFrom(const Nodeset& nodeset, int k) const {

@@ -227,8 +227,9 @@ class Bus : public Interference {
   // Those counts from the walk, kept under their arguments.
   const std::vector<longint_t>& walkCounts(int i, longint_t t, const Nodeset& nodeset, int bank,
                                            const OverlapIndex& index);
-  // roundRobin from the counts of every core list by slot.
-  longint_t roundRobinOf(const std::vector<longint_t>& every, int i, int c, longint_t cap);
+  // roundRobin from the counts of every core list by slot when every slot is
+  // one of the processor's cores.
+  longint_t roundRobinOfEverySlot(const std::vector<longint_t>& every, int i, int c, longint_t cap);
   // The processor's cores with their slots, kept while the index stays attached.
   const ProcessorCores& processorCores();
   // With an index attached: the slot of node i's core c when c is a real core
