@@ -1,7 +1,5 @@
 #include "Bus/busFIFO.h"
 
-#include <algorithm>
-
 #include "Platform/processor.h"
 #include "Speedup/rankSweep.h"
 #include "nodeset.h"
@@ -9,32 +7,21 @@
 
 namespace {
 
-// Per node the rank of its value among the distinct values.
-template <typename Value>
-std::vector<int> ranks(longint_t n, Value value) {
-  std::vector<int> distinct;
-  for (longint_t k = 0; k < n; ++k) distinct.push_back(value(static_cast<int>(k)));
-  std::sort(distinct.begin(), distinct.end());
-  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  std::vector<int> rank;
-  for (longint_t k = 0; k < n; ++k)
-    rank.push_back(static_cast<int>(
-        std::lower_bound(distinct.begin(), distinct.end(), value(static_cast<int>(k))) -
-        distinct.begin()));
-  return rank;
-}
+// Node k goes before node i when it lies on another core and has a higher
+// priority, a lower value: it is ordered by its priority value and grouped by
+// its core. The walks ask Ahead; the sweep ranks the nodes by the same order
+// and groups.
+int aheadOrder(const Nodeset& ns, int k) { return ns.getPriority(k); }
+int aheadGroup(const Nodeset& ns, int k) { return ns.getAssignedTo(k); }
 
-// Whether a node goes before node i: on another core, with a higher priority.
 struct Ahead {
   const Nodeset& ns;
-  int core;
-  int priority;
-  bool operator()(int k) const {
-    return ns.getAssignedTo(k) != core && ns.getPriority(k) < priority;
-  }
+  int group;
+  int order;
+  bool operator()(int k) const { return aheadGroup(ns, k) != group && aheadOrder(ns, k) < order; }
 };
 
-Ahead ahead(const Nodeset& ns, int i) { return {ns, ns.getAssignedTo(i), ns.getPriority(i)}; }
+Ahead ahead(const Nodeset& ns, int i) { return {ns, aheadGroup(ns, i), aheadOrder(ns, i)}; }
 
 }  // namespace
 
@@ -56,10 +43,10 @@ longint_t BusFIFO::bankSum(int i, longint_t t, Nodeset* nodeset, int banks) {
   return cycles(proc->getMemDelay(), sum + static_cast<longint_t>(banks));
 }
 
-// Ranks the nodes by priority and groups them by core.
+// Ranks the nodes by the order of Ahead and groups them as it does.
 std::unique_ptr<ReleaseSweep> BusFIFO::makeSweep(const Nodeset& nodeset, int) {
   const longint_t n = nodeset.getSize();
-  return std::make_unique<RankSweep>(nodeset, accessDelay(),
-                                     ranks(n, [&](int k) { return nodeset.getPriority(k); }),
-                                     ranks(n, [&](int k) { return nodeset.getAssignedTo(k); }));
+  return std::make_unique<RankSweep>(
+      nodeset, accessDelay(), RankSweep::ranksOf(n, [&](int k) { return aheadOrder(nodeset, k); }),
+      RankSweep::ranksOf(n, [&](int k) { return aheadGroup(nodeset, k); }));
 }

@@ -39,13 +39,23 @@ bool growsUpTo(longint_t highest, longint_t m, longint_t period, int delay) {
          memoryCycles < exact;
 }
 
+// Whether a node counts against node i by its window accesses: its priority
+// value is not below node i's. The walks ask it; the sweep ranks the nodes by
+// descending value and bounds node i at its own rank plus 1.
+struct NotAbove {
+  const Nodeset& ns;
+  int priority;
+  bool operator()(int k) const { return ns.getPriority(k) >= priority; }
+};
+
+NotAbove notAbove(const Nodeset& ns, int i) { return {ns, ns.getPriority(i)}; }
+
 }  // namespace
 
 longint_t BusFP::getInterference(int i, longint_t t, Nodeset* nodeset, int bank) {
   const Nodeset& ns = *nodeset;
   const int priority = ns.getPriority(i);
-  const longint_t higherOrEqual =
-      windowSum(i, t, nodeset, bank, [&](int k) { return ns.getPriority(k) >= priority; });
+  const longint_t higherOrEqual = windowSum(i, t, nodeset, bank, notAbove(ns, i));
   const longint_t S = computeS(i, t, nodeset, bank);
   const longint_t lowerOrEqual = periodicWorkloadUpTo(i, t, nodeset, priority, S);
   noteSaturation(i, saturated(i) && lowerOrEqual >= S);
@@ -61,8 +71,7 @@ longint_t BusFP::bankSum(int i, longint_t t, Nodeset* nodeset, int banks) {
   const Nodeset& ns = *nodeset;
   noteSaturation(i, true);
   const int priority = ns.getPriority(i);
-  const std::optional<EveryBankSum> window =
-      windowSumEveryBank(i, t, ns, banks, [&](int k) { return ns.getPriority(k) >= priority; });
+  const std::optional<EveryBankSum> window = windowSumEveryBank(i, t, ns, banks, notAbove(ns, i));
   if (!window) return Bus::bankSum(i, t, nodeset, banks);
   // A bank without transactions is charged 1.
   longint_t sum = window->sum + static_cast<longint_t>(banks);
@@ -79,22 +88,13 @@ longint_t BusFP::bankSum(int i, longint_t t, Nodeset* nodeset, int banks) {
   return cycles(proc->getMemDelay(), sum);
 }
 
-// The nodes whose priority value is not below node i's are those ranked below
-// node i's rank plus 1.
+// The nodes NotAbove node i are those ranked below its rank plus 1 by
+// descending priority value.
 std::unique_ptr<ReleaseSweep> BusFP::makeSweep(const Nodeset& nodeset, int) {
-  const longint_t n = nodeset.getSize();
-  std::vector<int> values;
-  for (longint_t k = 0; k < n; ++k) values.push_back(nodeset.getPriority(static_cast<int>(k)));
-  std::vector<int> distinct = values;
-  std::sort(distinct.begin(), distinct.end(), std::greater<>());
-  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  std::vector<int> rank, bound;
-  for (int value : values) {
-    rank.push_back(static_cast<int>(
-        std::lower_bound(distinct.begin(), distinct.end(), value, std::greater<>()) -
-        distinct.begin()));
-    bound.push_back(rank.back() + 1);
-  }
+  std::vector<int> rank = RankSweep::ranksOf(
+      nodeset.getSize(), [&](int k) { return nodeset.getPriority(k); }, std::greater<>());
+  std::vector<int> bound;
+  for (int r : rank) bound.push_back(r + 1);
   return std::make_unique<RankSweep>(nodeset, accessDelay(), std::move(rank), std::vector<int>{},
                                      std::move(bound));
 }

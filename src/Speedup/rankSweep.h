@@ -1,6 +1,8 @@
 #ifndef TOLLBRIG_SPEEDUP_RANKSWEEP_H
 #define TOLLBRIG_SPEEDUP_RANKSWEEP_H
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -18,6 +20,22 @@
 // unless there are none.
 class RankSweep : public ReleaseSweep {
  public:
+  // Per node of the n the rank of its value among the distinct values in the
+  // order of less, from 0.
+  template <typename Value, typename Less = std::less<>>
+  static std::vector<int> ranksOf(longint_t n, Value value, Less less = {}) {
+    std::vector<int> distinct;
+    for (longint_t k = 0; k < n; ++k) distinct.push_back(value(static_cast<int>(k)));
+    std::sort(distinct.begin(), distinct.end(), less);
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::vector<int> rank;
+    for (longint_t k = 0; k < n; ++k)
+      rank.push_back(static_cast<int>(
+          std::lower_bound(distinct.begin(), distinct.end(), value(static_cast<int>(k)), less) -
+          distinct.begin()));
+    return rank;
+  }
+
   RankSweep(const Nodeset& nodeset, int accessDelay, std::vector<int> rankOfNode,
             std::vector<int> groupOfNode, std::vector<int> boundOfNode = {});
   ~RankSweep() override;
