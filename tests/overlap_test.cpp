@@ -32,17 +32,21 @@ void expectSameAnswers(Bus& bus, Nodeset& ns, const OverlapIndex& index, int ban
     for (int bank = 0; bank < banks; ++bank)
       for (longint_t t : windows) {
         std::vector<longint_t> plain, indexed;
+        WindowPaths taken;
         for (bool attached : {false, true}) {
           bus.attach(attached ? &index : nullptr);
+          const WindowPaths before = bus.windowPaths();
           std::vector<longint_t>& answers = attached ? indexed : plain;
           answers.push_back(bus.getInterference(i, t, &ns, bank));
           for (int c : cores) {
             answers.push_back(bus.computeA(i, c, t, &ns, bank));
             answers.push_back(bus.computeNoReleaseA(i, c, t, &ns, bank));
           }
+          if (attached) taken = bus.windowPaths() - before;
         }
         bus.attach(nullptr);
-        EXPECT_EQ(plain, indexed) << what << " node " << i << " bank " << bank << " t " << t;
+        EXPECT_EQ(plain, indexed) << what << " node " << i << " bank " << bank << " t " << t
+                                  << ", attached " << pathsTaken(taken);
       }
   // The sum over all banks, which a model may take without asking every bank.
   for (int i = 0; i < static_cast<int>(ns.getSize()); ++i)
@@ -51,8 +55,10 @@ void expectSameAnswers(Bus& bus, Nodeset& ns, const OverlapIndex& index, int ban
       for (int bank = 0; bank < banks; ++bank) perBank += bus.getInterference(i, t, &ns, bank);
       for (bool attached : {false, true}) {
         bus.attach(attached ? &index : nullptr);
+        const WindowPaths before = bus.windowPaths();
         EXPECT_EQ(bus.bankSum(i, t, &ns, banks), perBank)
-            << what << " node " << i << " t " << t << (attached ? " indexed" : "");
+            << what << " node " << i << " t " << t << (attached ? " attached" : "") << ", "
+            << pathsTaken(bus.windowPaths() - before);
       }
       bus.attach(nullptr);
     }

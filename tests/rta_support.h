@@ -2,12 +2,16 @@
 #define TOLLBRIG_TESTS_RTA_SUPPORT_H
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Bus/bus.h"
 #include "Bus/busModel.h"
+#include "Bus/windowPaths.h"
 #include "Platform/core.h"
 #include "Platform/processor.h"
 #include "nodeset.h"
@@ -16,6 +20,17 @@
 // Bus and platform builders shared by the analysis tests and benchmarks, with
 // the generated node sets of the benchmark; other node sets come from
 // nodesetBuilder.h.
+
+// The paths that answered a bus model's window questions, for the message of
+// a test that compares them with the plain walks.
+inline std::string pathsTaken(const WindowPaths& paths) {
+  std::string names;
+  const std::pair<const char*, std::uint64_t> taken[] = {
+      {"sweep", paths.swept}, {"index", paths.indexed}, {"plain walk", paths.walked}};
+  for (const auto& [name, count] : taken)
+    if (count != 0) names += (names.empty() ? "" : ", ") + std::string(name);
+  return "answered by " + (names.empty() ? std::string("no window path") : names);
+}
 
 inline std::unique_ptr<Bus> makeBus(const std::string& name, Processor* p) {
   const BusModel* model = findBusModel(name);

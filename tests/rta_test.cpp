@@ -5,6 +5,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,7 +39,13 @@ struct Outcome {
   std::vector<longint_t> releaseDates;
   std::string out;
   std::string err;
-  bool operator==(const Outcome&) const = default;
+  // How the bus answered the fast analysis, to name its paths in a failure;
+  // not compared.
+  WindowPaths windows;
+  auto results() const {
+    return std::tie(status, schedulable, outerLoopIter, responseTimes, releaseDates, out, err);
+  }
+  bool operator==(const Outcome& other) const { return results() == other.results(); }
 };
 
 template <typename AnalysisType>
@@ -61,7 +68,9 @@ Outcome runAnalysis(AnalysisType& analysis, const Nodeset& ns) {
 Outcome analyse(Nodeset& ns, TestPlatform& platform) {
   ResponseTimeAnalysis rta;
   rta.init(&ns, &platform.proc);
-  return runAnalysis(rta, ns);
+  Outcome o = runAnalysis(rta, ns);
+  o.windows = rta.record().windows;
+  return o;
 }
 
 // A model for the mends: its answer is given by a function of the node set.
@@ -394,7 +403,9 @@ Outcome analyseColliding(Nodeset& ns, TestPlatform& platform,
                          Colliding states = Colliding::releaseDates) {
   CollidingAnalysis rta(states);
   rta.init(&ns, &platform.proc);
-  return runAnalysis(rta, ns);
+  Outcome o = runAnalysis(rta, ns);
+  o.windows = rta.record().windows;
+  return o;
 }
 
 // Node a's bus charge follows node b's release date, which follows a's
@@ -676,7 +687,7 @@ TEST(ResponseTimeAnalysis, MatchesTheStraightforwardAnalysisOnRandomNodeSets) {
         fast.responseTimes == expected.responseTimes && fast.releaseDates == expected.releaseDates;
     if (!same) ++failures;
     if (expected.status != 0) ++cycles;
-    EXPECT_TRUE(same) << what << "\nfast:\n"
+    EXPECT_TRUE(same) << what << "\nfast, " << pathsTaken(fast.windows) << ":\n"
                       << fast.out << fast.err << "reference:\n"
                       << expected.out << expected.err;
   }
@@ -708,7 +719,8 @@ TEST(ResponseTimeAnalysis, FalseMatchesOfTheReleaseDatesLeaveTheAnalysisAsItWas)
     if (expected.status != 0) ++cycles;
     if (!(fast == expected)) ++failures;
     EXPECT_TRUE(fast == expected) << "run " << run << " " << c.bus << (c.oldConfig ? " old" : "")
-                                  << " verbosity " << c.verbose << "\nfast:\n"
+                                  << " verbosity " << c.verbose << "\nfast, "
+                                  << pathsTaken(fast.windows) << ":\n"
                                   << fast.out << fast.err << "reference:\n"
                                   << expected.out << expected.err;
   }
@@ -809,7 +821,7 @@ TEST(ResponseTimeAnalysis, PassByPassMatchesTheStraightforwardAnalysisOnLargerSe
                       fast.releaseDates == expected.releaseDates;
     if (!same) ++failures;
     EXPECT_TRUE(same) << "run " << run << " " << c.bus << (c.oldConfig ? " old" : "") << " banks "
-                      << c.banks << "\nfast:\n"
+                      << c.banks << "\nfast, " << pathsTaken(fast.windows) << ":\n"
                       << fast.out << fast.err << "reference:\n"
                       << expected.out << expected.err;
   }
@@ -836,7 +848,8 @@ TEST(ResponseTimeAnalysis, PassesAfterSettlingInReleaseOrderMatchTheStraightforw
     const Outcome expected = runAnalysis(reference, referenceSet);
     const bool same = fast == expected;
     if (!same) ++failures;
-    EXPECT_TRUE(same) << "run " << run << " " << c.bus << " banks " << c.banks << "\nfast:\n"
+    EXPECT_TRUE(same) << "run " << run << " " << c.bus << " banks " << c.banks << "\nfast, "
+                      << pathsTaken(fast.windows) << ":\n"
                       << fast.out << fast.err << "reference:\n"
                       << expected.out << expected.err;
   }
@@ -935,7 +948,8 @@ TEST(ResponseTimeAnalysis, BusFPSettlingInReleaseOrderMatchesThePasses) {
         fast.responseTimes == expected.responseTimes && fast.releaseDates == expected.releaseDates;
     if (!same) ++failures;
     EXPECT_TRUE(same) << "run " << run << " memDelay " << c.delays.mem << " banks " << c.banks
-                      << " shift " << procShift;
+                      << " shift " << procShift << "; in release order " << pathsTaken(fast.windows)
+                      << "; by passes " << pathsTaken(passes.windows);
   }
   EXPECT_GT(risesByOverlap, 300);
   EXPECT_GT(notVouched, 10);
