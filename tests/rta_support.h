@@ -24,12 +24,16 @@
 // The paths that answered a bus model's window questions, for the message of
 // a test that compares them with the plain walks.
 inline std::string pathsTaken(const WindowPaths& paths) {
-  std::string names;
   const std::pair<const char*, std::uint64_t> taken[] = {
       {"sweep", paths.swept}, {"index", paths.indexed}, {"plain walk", paths.walked}};
+  std::string names = "answered by";
+  const char* separator = " ";
   for (const auto& [name, count] : taken)
-    if (count != 0) names += (names.empty() ? "" : ", ") + std::string(name);
-  return "answered by " + (names.empty() ? std::string("no window path") : names);
+    if (count != 0) {
+      names.append(separator).append(name);
+      separator = ", ";
+    }
+  return *separator == ' ' ? names.append(" no window path") : names;
 }
 
 inline std::unique_ptr<Bus> makeBus(const std::string& name, Processor* p) {

@@ -364,10 +364,11 @@ longint_t Bus::roundRobin(CoreAccesses accesses, int i, int c, longint_t t, Node
                           int bank, longint_t cap) {
   // Every term is capped, so none needs counting under a cap of 0.
   if (cap == 0) return 0;
+  const std::vector<longint_t>* every = countEveryCore(accesses, i, t, *nodeset, bank);
+  if (every != nullptr && processorCores().everySlotTheirs)
+    return roundRobinOfEverySlot(*every, i, c, cap);
   const int acc = proc->getAccDelay();
   const ProcessorCores& cores = processorCores();
-  const std::vector<longint_t>* every = countEveryCore(accesses, i, t, *nodeset, bank);
-  if (every != nullptr && cores.everySlotTheirs) return roundRobinOfEverySlot(*every, i, c, cap);
   const auto term = [&](const CoreSlot& q) {
     return roundRobinTerm(acc, coreCount(accesses, every, i, q, t, nodeset, bank), cap);
   };
