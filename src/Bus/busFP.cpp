@@ -48,14 +48,12 @@ struct NotAbove {
   bool operator()(int k) const { return ns.getPriority(k) >= priority; }
 };
 
-NotAbove notAbove(const Nodeset& ns, int i) { return {ns, ns.getPriority(i)}; }
-
 }  // namespace
 
 longint_t BusFP::getInterference(int i, longint_t t, Nodeset* nodeset, int bank) {
   const Nodeset& ns = *nodeset;
   const int priority = ns.getPriority(i);
-  const longint_t higherOrEqual = windowSum(i, t, nodeset, bank, notAbove(ns, i));
+  const longint_t higherOrEqual = windowSum(i, t, nodeset, bank, NotAbove{ns, priority});
   const longint_t S = computeS(i, t, nodeset, bank);
   const longint_t lowerOrEqual = periodicWorkloadUpTo(i, t, nodeset, priority, S);
   noteSaturation(i, saturated(i) && lowerOrEqual >= S);
@@ -71,7 +69,8 @@ longint_t BusFP::bankSum(int i, longint_t t, Nodeset* nodeset, int banks) {
   const Nodeset& ns = *nodeset;
   noteSaturation(i, true);
   const int priority = ns.getPriority(i);
-  const std::optional<EveryBankSum> window = windowSumEveryBank(i, t, ns, banks, notAbove(ns, i));
+  const std::optional<EveryBankSum> window =
+      windowSumEveryBank(i, t, ns, banks, NotAbove{ns, priority});
   if (!window) return Bus::bankSum(i, t, nodeset, banks);
   // A bank without transactions is charged 1.
   longint_t sum = window->sum + static_cast<longint_t>(banks);
