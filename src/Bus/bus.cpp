@@ -367,6 +367,7 @@ longint_t Bus::roundRobin(CoreAccesses accesses, int i, int c, longint_t t, Node
   const std::vector<longint_t>* every = countEveryCore(accesses, i, t, *nodeset, bank);
   if (every != nullptr && processorCores().everySlotTheirs)
     return roundRobinOfEverySlot(*every, i, c, cap);
+  // Else core by core, each one's accesses from those counts or asked for.
   const int acc = proc->getAccDelay();
   const ProcessorCores& cores = processorCores();
   const auto term = [&](const CoreSlot& q) {
