@@ -18,6 +18,50 @@ inline longint_t toCount(double value) {
   return static_cast<longint_t>(value);
 }
 
+// Counts the sums and products below that passed 2^64 - 1. A watch taken
+// before a computation tells whether one did during it, and so whether a
+// result of 2^64 - 1 stands for a larger value rather than for itself.
+class SaturationWatch {
+ public:
+  SaturationWatch() : start(passes) {}
+  bool passed() const { return passes != start; }
+  // Notes one more pass and returns the value that stands for it.
+  static longint_t pass() {
+    ++passes;
+    return std::numeric_limits<longint_t>::max();
+  }
+
+ private:
+  static inline unsigned long passes = 0;
+  unsigned long start;
+};
+
+// a + b and a x b, or 2^64 - 1 where the exact value passes it: a count,
+// a charge or a date past the range stays at its end instead of wrapping
+// round to a small value.
+inline longint_t saturatingSum(longint_t a, longint_t b) {
+  longint_t sum;
+  if (__builtin_add_overflow(a, b, &sum)) [[unlikely]]
+    return SaturationWatch::pass();
+  return sum;
+}
+inline longint_t saturatingProduct(longint_t a, longint_t b) {
+  longint_t product;
+  if (__builtin_mul_overflow(a, b, &product)) [[unlikely]]
+    return SaturationWatch::pass();
+  return product;
+}
+// a x b, or 2^64 - 1 past it, for a value that every use caps below the
+// largest value: no result stands for the pass, so it is not noted.
+inline longint_t clampedProduct(longint_t a, longint_t b) {
+  longint_t product;
+  return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<longint_t>::max() : product;
+}
+// min(sum + term, cap) for a sum of at most cap; nothing passes 2^64 - 1.
+inline longint_t sumUpTo(longint_t sum, longint_t term, longint_t cap) {
+  return term >= cap - sum ? cap : sum + term;
+}
+
 // Up to this, lengths and delays are exact in single precision.
 constexpr longint_t exactQuotients = longint_t{1} << 24;
 

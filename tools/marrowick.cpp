@@ -9,6 +9,7 @@
 #include "busLabel.h"
 #include "config.h"
 #include "console.h"
+#include "count.h"
 #include "documentCache.h"
 #include "driver.h"
 #include "globals.h"
@@ -23,13 +24,6 @@ namespace {
 
 const longint_t noFactor = std::numeric_limits<longint_t>::max();
 const long long factorLimit = 10000;
-
-// a times b, or the largest value when the product does not fit in 64 bits.
-longint_t saturatingProduct(longint_t a, longint_t b) {
-  longint_t product;
-  if (__builtin_mul_overflow(a, b, &product)) return std::numeric_limits<longint_t>::max();
-  return product;
-}
 
 // State of the bisection for one architecture definition.
 struct Search {
