@@ -252,6 +252,20 @@ TEST(Tollbrig, AnalysesEveryArchitectureAndWritesItsResults) {
              "  c: {assignedTo: 0, traceName: work, release: 40, deadline: 60, deps: [a, b], "
              "response: 40}\nschedulable: 0"}},
            {}},
+          {"a node released after a finish date past 2^64 - 1 is released at 2^64 - 1",
+           "-silent -ts {data}/nodesets/lateRelease.yaml -arch {data}/arch/fast.yaml "
+           "-profiles {tmp}/none -o {tmp}/out.yaml",
+           verdict("lateRelease", "fast", false),
+           "",
+           0,
+           {{"out.yaml",
+             "schedulable: 0\nnodes:\n"
+             "  a:\n    assignedTo: 0\n    response: 100\n    release: 18446744073709551615\n"
+             "    deadline: 9223372036854775807\n    traceName: \"\"\n    deps: []\n"
+             "  b:\n    assignedTo: 1\n    response: 10\n    release: 18446744073709551615\n"
+             "    deadline: 9223372036854775807\n    traceName: \"\"\n    deps: [a]\n"
+             "numOfCores: 2"}},
+           {}},
           {"a CSV file that cannot be written fails the definition",
            "-silent -csv " + pairOn + " -arch {data}/arch/fast.yaml",
            verdict("pair", "fast", true) + "CSV file generated in {tmp}/summary_pair.csv\n",
@@ -322,6 +336,17 @@ TEST(Marrowick, BisectsForTheSmallestSchedulableFactor) {
        "  n: {assignedTo: 0, wcet: 10, release: 18446744073709551615, deadline: "
        "18446744073709551615, response: 10, traceName: \"\", deps: []}\nschedulable: 0",
        "Vesk,1 bank,E0: opt,inf"},
+      {"a node after a scaled release date past 2^64 - 1 is released there too", "saturatedChain",
+       "-vvv", 13,
+       searchResult("E0: opt", "inf", "PerfectBus") +
+           " [min,max] = [18446744073709551615,18446744073709551615]\n",
+       "newFormat: true\nnumOfCores: 2\nmulti_rate_sched_test: [factor]\nnodes:\n"
+       "  a: {assignedTo: 0, wcet: 100, release: 18446744073709551615, deadline: "
+       "18446744073709551615, response: 100, traceName: \"\", deps: []}\n"
+       "  b: {assignedTo: 1, wcet: 10, release: 18446744073709551615, deadline: "
+       "18446744073709551615, response: 10, traceName: \"\", deps: [a]}\n"
+       "edges:\n  e: {src: a, dest: b, accessTo: 0}\nschedulable: 0",
+       "Vesk,2 banks,E0: opt,inf"},
       {"the largest deadline keeps 64 bits", "wideDeadline", "-vvv", 14,
        searchResult("E0: opt", "4294967301", "PerfectBus") +
            " [min,max] = [4294967301,4294967301]\n",

@@ -16,7 +16,8 @@
 #include "nodeset.h"
 
 // The response-time analysis written plainly, one full pass per refreshed
-// entry, to check the fast analysis against.
+// entry, to check the fast analysis against. Finish dates stay at 2^64 - 1
+// instead of wrapping.
 class ReferenceAnalysis {
  public:
   ReferenceAnalysis(Nodeset* n, Processor* p) : ns(n), proc(p) {}
@@ -87,10 +88,11 @@ class ReferenceAnalysis {
         longint_t first = 0;
         for (longint_t i = 0; i < n; ++i) {
           longint_t r = rel0[i];
-          for (longint_t d : ns->getDepsVector(at(i))) r = std::max(r, R(d) + rel(d));
+          for (longint_t d : ns->getDepsVector(at(i))) r = std::max(r, sum(R(d), rel(d)));
           if (const auto* list = ns->getNodesPerCore(ns->getAssignedTo(at(i))))
             for (longint_t j : *list)
-              if (ns->getPriority(at(j)) < ns->getPriority(at(i))) r = std::max(r, R(j) + rel(j));
+              if (ns->getPriority(at(j)) < ns->getPriority(at(i)))
+                r = std::max(r, sum(R(j), rel(j)));
           if (r != rel(i)) {
             ns->setReleaseDate(at(i), r);
             if (!passChanged) first = i;
@@ -135,6 +137,7 @@ class ReferenceAnalysis {
 
  private:
   static int at(longint_t i) { return static_cast<int>(i); }
+  static longint_t sum(longint_t a, longint_t b) { return a > ~0UL - b ? ~0UL : a + b; }
   longint_t R(longint_t i) const { return ns->getResponseTime(at(i)); }
   longint_t rel(longint_t i) const { return ns->getReleaseDate(at(i)); }
 

@@ -204,6 +204,41 @@ TEST(ResponseTimeAnalysis, FinishDatesPastTheLargestDateMissTheDeadline) {
   }
 }
 
+// A finish date past 2^64 - 1 stays there: the node that waits for it, by a
+// dependency or by the priority order of its core, is released at 2^64 - 1,
+// not before its predecessor finished.
+TEST(ResponseTimeAnalysis, ReleasedAfterAFinishDatePastTheLargestDate) {
+  const longint_t last = ~0UL;
+  const struct {
+    const char* name;
+    int coreB;
+    std::vector<longint_t> deps;
+    int priorityB;
+  } cases[] = {{"a predecessor", 1, {0}, 0}, {"a higher priority on the core", 0, {}, 1}};
+  for (const int verbose : {0, 3})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at verbosity " + std::to_string(verbose));
+      Settings settings(verbose);
+      TestPlatform platform("PerfectBus", 2, 1, false);
+      Nodeset ns;
+      buildGraph(ns, {{.name = "a", .core = 0, .demand = 100, .release = last},
+                      {.name = "b",
+                       .core = c.coreB,
+                       .demand = 10,
+                       .deps = c.deps,
+                       .deadline = last,
+                       .priority = c.priorityB}});
+      Nodeset referenceSet = ns;
+      const Outcome o = analyse(ns, platform);
+      EXPECT_EQ(o.status, 0);
+      EXPECT_FALSE(o.schedulable);
+      EXPECT_EQ(o.releaseDates, (std::vector<longint_t>{last, last}));
+      EXPECT_EQ(o.responseTimes, (std::vector<longint_t>{100, 10}));
+      ReferenceAnalysis reference(&referenceSet, &platform.proc);
+      EXPECT_TRUE(o == runAnalysis(reference, referenceSet));
+    }
+}
+
 TEST(ResponseTimeAnalysis, EmptyNodeSetNeedsOnePassOfEach) {
   Settings settings(2);
   TestPlatform platform("BusVesk", 2, 4, true);

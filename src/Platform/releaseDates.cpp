@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 
+#include "count.h"
 #include "nodeset.h"
 #include "scalars.h"
 
@@ -81,9 +82,11 @@ ReleaseDates::ReleaseDates(Nodeset& nodeset)
   buildOrder();
 }
 
+// A finish date past 2^64 - 1 stays there: a node released after it cannot
+// start before its predecessor finished.
 longint_t ReleaseDates::finish(longint_t k) const {
   const int node = static_cast<int>(k);
-  return ns.getResponseTime(node) + ns.getReleaseDate(node);
+  return saturatingSum(ns.getResponseTime(node), ns.getReleaseDate(node));
 }
 
 longint_t ReleaseDates::predecessorsFinish(longint_t i, longint_t r) const {
