@@ -352,10 +352,13 @@ TEST(BusModels, PessimisticFactorsCountThePseudoCores) {
   EXPECT_EQ(vesk.getInterference(0, 10, &ns, 0), 2u * (6 + 1 - 1 + 2) * 5);
   EXPECT_EQ(vesk.getInterference(1, 10, &ns, 0), 2u * (5 + 3));
 
-  // The Rx node's two delays are summed in int: past INT_MAX the sum wraps to INT_MIN.
+  // The Rx node's two delays are summed in int: past INT_MAX the sum wraps to
+  // INT_MIN, which widens to 2^64 - 2^31; twice that stays at 2^64 - 1.
   proc->setBurstDelay(std::numeric_limits<int>::max());
   proc->setMemDelay(1);
-  EXPECT_EQ(vesk.getInterference(1, 10, &ns, 0), 2u * (0ul - (1ul << 31)));
+  EXPECT_EQ(vesk.getInterference(1, 10, &ns, 0), std::numeric_limits<longint_t>::max());
+  ns.setTransactionsPerBank(1, 0, 1);
+  EXPECT_EQ(vesk.getInterference(1, 10, &ns, 0), 0ul - (1ul << 31));
 }
 
 TEST(BusModels, RoundRobinFamily) {
@@ -472,35 +475,37 @@ TEST(BusModels, PriorityAndSlotFamily) {
   });
 }
 
-// The periodic term is capped at S, but its sum wraps around below S: node 1
-// adds its whole demand of 2 (it has no period), the others as many periods
-// as fit. Summing only until the cap is reached would give S.
-TEST(BusModels, FixedPriorityWorkloadThatWrapsBelowTheCap) {
+// The periodic workload L past 2^64 - 1 stays there, so it stays above the
+// cap S: node 1 adds its whole demand of 2 (it has no period), the others as
+// many periods as fit. Wrapping round, L would fall below S.
+TEST(BusModels, FixedPriorityWorkloadPastTheLargestCountStaysAboveTheCap) {
   const longint_t most = std::numeric_limits<longint_t>::max();
   const struct {
     const char* name;
     longint_t t;
     int periodic;  // nodes of memory demand 1 and period 1
+    longint_t memDemand;
     longint_t S;
-    longint_t workload;  // L modulo 2^64
   } cases[] = {
-      // A saturated count of 2^64 - 1: no bound on a node's count holds.
-      {"saturated", most - 100, 1, 2, 1},
+      // A count of 2^64 - 1 and 2 more.
+      {"a largest count", most - 100, 1, 1, 2},
       // Four counts of 2^62 each: each count is bounded, their sum is not.
-      {"four quarters", longint_t{1} << 62, 4, 3, 2},
+      {"four quarters", longint_t{1} << 62, 4, 1, 3},
+      // About 2^50 periods of 2^20 accesses: their product passes.
+      {"periods times the demand", longint_t{1} << 50, 1, longint_t{1} << 20, 3},
   };
   for (const auto& c : cases) {
     std::vector<NodeRow> rows = {{0, 0, 10, {}, {{0, c.S}}, 5}, {1, 0, 10, {}, {}, 0, 2, 0}};
-    for (int k = 0; k < c.periodic; ++k) rows.push_back({1, 0, 10, {}, {}, 1, 1, 1});
+    for (int k = 0; k < c.periodic; ++k) rows.push_back({1, 0, 10, {}, {}, 1, c.memDemand, 1});
     Nodeset ns = build(rows);
     auto proc = makeProcessor({});
     BusFP bus(proc.get());
     longint_t workload = 0;
     for (int k = 1; k < static_cast<int>(ns.getSize()); ++k)
-      workload += bus.computeL(0, k, c.t, &ns, 0);
-    ASSERT_EQ(workload, c.workload) << c.name;
+      workload = saturatingSum(workload, bus.computeL(0, k, c.t, &ns, 0));
+    ASSERT_EQ(workload, most) << c.name;
     // memDelay x (H + S + 1 + min(L, S)), H = 0; the other bank charges memDelay.
-    const longint_t expected = 7 * (c.S + 1 + std::min(c.workload, c.S));
+    const longint_t expected = 7 * (c.S + 1 + c.S);
     OverlapIndex index(ns, 2);
     for (bool indexed : {false, true}) {
       bus.attach(indexed ? &index : nullptr);
@@ -560,7 +565,8 @@ TEST(BusModels, FixedPriorityRoseByOverlapUpToTheLargestResponseTime) {
       {"windows within half a period", 7, 5, longint_t{1} << 42, longint_t{1} << 40, 1, true},
       {"short period below 2^23", 7, 5, 100, (longint_t{1} << 23) - 1, 1, true},
       {"short period at 2^23", 7, 5, 100, longint_t{1} << 23, 1, false},
-      {"memory cycles that wrap around", 8, longint_t{1} << 62, 100, 1000, 1, false},
+      // 2^65 memory cycles stay at 2^64 - 1: the bound is 0 for every window.
+      {"memory cycles past 2^64 - 1", 8, longint_t{1} << 62, 100, 1000, 1, true},
       {"one largest bound of 2^63", 1, longint_t{1} << 63, none, longint_t{1} << 63, 1, true},
       {"two that wrap around", 1, longint_t{1} << 63, none, longint_t{1} << 63, 2, false},
       {"memory delay 0", 0, 5, 100, longint_t{1} << 40, 2, true},

@@ -475,6 +475,54 @@ TEST(Marrowick, SearchesEveryArchitectureAndWritesItsSummary) {
       });
 }
 
+// Four nodes of 2^64 - 1 accesses at the largest delays under fixed priority:
+// their charges pass 2^64 - 1 and stay there, so the response times settle
+// there instead of wrapping round, and c waits for a's finish date past it.
+// No scaled deadline fits them either.
+TEST(BothPrograms, ChargesPastTheLargestCountEndAndMiss) {
+  const std::string words =
+      "-ts {data}/nodesets/hugeDemand.yaml -profiles {data}/profiles -o {tmp}/out.yaml "
+      "-arch {data}/arch/extreme.yaml";
+  const std::string last = "18446744073709551615";
+  const auto result = [&last](const std::string& deadline) {
+    return fill(
+        "numOfCores: 2\nmulti_rate_sched_test: [hugeDemand]\nnodes:\n"
+        "  a: {assignedTo: 0, traceName: huge, release: 0, response: $L, deadline: $D, deps: []}\n"
+        "  b: {assignedTo: 1, traceName: huge, release: 0, response: $L, deadline: $D, deps: []}\n"
+        "  c: {assignedTo: 0, traceName: huge, release: $L, deps: [a], response: 6442450951, "
+        "deadline: $D}\n"
+        "  d: {assignedTo: 1, traceName: huge, release: 0, response: $L, deadline: $D, deps: []}\n"
+        "schedulable: 0",
+        {{"$L", last}, {"$D", deadline}});
+  };
+  std::string misses;
+  for (const char* node : {"a", "b", "c", "d"})
+    misses += std::string("\033[1;31m Task '") + node +
+              "' exceeded its deadline: finish date = " + last +
+              ", deadline = 9223372036854775807\033[0m\n";
+  checkRuns(
+      TOLLBRIG_BIN,
+      {{"the analysis at -vv",
+        words + " -vv",
+        archAdded("extreme") + welcome +
+            "Start Analysis.\nWCRT Computation Fixed-Point: 21 iterations.\n" +
+            "WCRT Computation Fixed-Point: 24 iterations.\n" +
+            "Release Date Fixed-Point: 2 iterations.\n" + misses + "ResponseTimeAnalysis done.\n" +
+            verdict("hugeDemand", "extreme", false) + "Analysis finished successfully.\n" + goodbye,
+        "",
+        0,
+        {{"out.yaml", result("9223372036854775807")}},
+        {}}});
+  checkRuns(MARROWICK_BIN, {{"the search",
+                             "-silent " + words,
+                             searchResult("E2: 1-P", "inf", "BusFP"),
+                             "",
+                             0,
+                             {{"out.yaml", result(last)},
+                              {"summary_hugeDemand.csv", summary({"BusFP,2 banks,E2: 1-P,inf"})}},
+                             {}}});
+}
+
 TEST(BothPrograms, RunOnTheShippedExample) {
   const std::string examples = std::string(TEST_DATA_DIR) + "/../../examples";
   const std::string inputs =

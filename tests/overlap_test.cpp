@@ -18,6 +18,7 @@
 #include "Speedup/slotSweep.h"
 #include "Speedup/sortedSearch.h"
 #include "Speedup/staleNodes.h"
+#include "count.h"
 #include "rta_support.h"
 #include "scenes.h"
 
@@ -52,7 +53,8 @@ void expectSameAnswers(Bus& bus, Nodeset& ns, const OverlapIndex& index, int ban
   for (int i = 0; i < static_cast<int>(ns.getSize()); ++i)
     for (longint_t t : windows) {
       longint_t perBank = 0;
-      for (int bank = 0; bank < banks; ++bank) perBank += bus.getInterference(i, t, &ns, bank);
+      for (int bank = 0; bank < banks; ++bank)
+        perBank = saturatingSum(perBank, bus.getInterference(i, t, &ns, bank));
       for (bool attached : {false, true}) {
         bus.attach(attached ? &index : nullptr);
         const WindowPaths before = bus.windowPaths();
@@ -106,6 +108,32 @@ TEST(OverlapIndex, WindowOperationsAnswerAsWithoutIt) {
                         what + " settling " + std::to_string(settling));
     }
   }
+}
+
+// Counts and charges past 2^64 - 1 stay there on every path: the plain one,
+// and those the index gives, which leave node i's own core out rather than
+// taking it out of a sum again. Large scenes, with some demands and
+// transactions near 2^63 and 2^64 on top.
+TEST(OverlapIndex, WindowOperationsAnswerAsWithoutItPastTheLargestCount) {
+  Scenes scenes(23);
+  int passed = 0;
+  for (int run = 0; run < 300; ++run) {
+    Scene scene(scenes, run, true);
+    for (int k = 0; k < static_cast<int>(scene.ns.getSize()); ++k)
+      if (scenes.pick(0, 2) == 0) {
+        const longint_t huge = (scenes.pick(0, 1) == 0 ? ~0UL : 1UL << 63) - scenes.pick(0, 2);
+        // Raised to huge: unsigned sums wrap.
+        scene.ns.addMemDemandPerBank(k, 0, huge - scene.ns.getMemDemandPerBank(k, 0));
+        scene.ns.setTransactionsPerBank(k, 0, huge);
+      }
+    OverlapIndex index(scene.ns, scene.banks);
+    const std::vector<longint_t> windows = {0, scenes.time(), scenes.time(), ~0UL};
+    const SaturationWatch watch;
+    expectSameAnswers(*scene.platform->bus, scene.ns, index, scene.banks, windows,
+                      "run " + std::to_string(run) + " " + scene.bus);
+    if (watch.passed()) ++passed;
+  }
+  EXPECT_GT(passed, 100);
 }
 
 // At access delay 0 no overlap reaches a demand, not even one of 2^64 - 1

@@ -12,12 +12,13 @@
 #include "Bus/bus.h"
 #include "Platform/core.h"
 #include "Platform/processor.h"
+#include "count.h"
 #include "globals.h"
 #include "nodeset.h"
 
 // The response-time analysis written plainly, one full pass per refreshed
-// entry, to check the fast analysis against. Finish dates stay at 2^64 - 1
-// instead of wrapping.
+// entry, to check the fast analysis against. Response times and finish dates
+// stay at 2^64 - 1 instead of wrapping.
 class ReferenceAnalysis {
  public:
   ReferenceAnalysis(Nodeset* n, Processor* p) : ns(n), proc(p) {}
@@ -28,13 +29,31 @@ class ReferenceAnalysis {
   void computeResponseTime() {
     for (longint_t k = 0; k < ns->getSize(); ++k) {
       const int i = static_cast<int>(k);
-      const longint_t window = ns->getResponseTime(i);
-      longint_t bus = 0;
-      for (int b = 0; b < proc->getNumberOfBanks(); ++b)
-        bus += proc->getBus()->getInterference(i, window, ns, b);
-      ns->setResponseTime(
-          i, ns->getProcDemand(i) + proc->getCore()->getInterference(i, window, ns, 0) + bus);
+      ns->setResponseTime(i, equation(i).value);
     }
+  }
+
+  // The right side of node i's response-time equation, and whether it stands
+  // for a value past 2^64 - 1: its terms sum past it, or one of them is
+  // 2^64 - 1 after a model's sum or product passed it.
+  struct Equation {
+    longint_t value;
+    bool passed;
+  };
+  Equation equation(int i) {
+    const longint_t window = ns->getResponseTime(i);
+    bool ownPassed = false;
+    const longint_t own =
+        sum(ns->getProcDemand(i), proc->getCore()->getInterference(i, window, ns, 0), ownPassed);
+    bool busPassed = false;
+    const SaturationWatch watch;
+    longint_t bus = 0;
+    for (int b = 0; b < proc->getNumberOfBanks(); ++b)
+      bus = sum(bus, proc->getBus()->getInterference(i, window, ns, b), busPassed);
+    busPassed = bus == ~0UL && (busPassed || watch.passed());
+    bool sumPassed = false;
+    const longint_t r = sum(own, bus, sumPassed);
+    return {r, ownPassed || busPassed || sumPassed};
   }
 
   int analyse() {
@@ -55,8 +74,8 @@ class ReferenceAnalysis {
         prevR[i] = ns->getProcDemand(at(i));
         if (proc->isOldConfig())
           for (int b = 0; b < proc->getNumberOfBanks(); ++b)
-            prevR[i] += ns->getMemDemandPerBank(at(i), b) *
-                        static_cast<longint_t>(static_cast<int64_t>(proc->getMemDelay()));
+            prevR[i] = sum(prevR[i], product(ns->getMemDemandPerBank(at(i), b),
+                                             static_cast<longint_t>(proc->getMemDelay())));
         ns->setResponseTime(at(i), prevR[i]);
       }
       int passes = 0;
@@ -116,7 +135,7 @@ class ReferenceAnalysis {
     if (VERBOSE > 1) std::cout << "Release Date Fixed-Point: " << outerLoopIter << " iterations.\n";
 
     for (longint_t i = 0; i < n; ++i) {
-      const bool beyond = R(i) > ~0UL - rel(i);
+      const bool beyond = R(i) > ~0UL - rel(i) || (R(i) == ~0UL && equation(at(i)).passed);
       const longint_t finish = beyond ? ~0UL : R(i) + rel(i);
       const longint_t deadline = ns->getDeadline(at(i));
       if (beyond || finish > deadline) {
@@ -137,7 +156,17 @@ class ReferenceAnalysis {
 
  private:
   static int at(longint_t i) { return static_cast<int>(i); }
-  static longint_t sum(longint_t a, longint_t b) { return a > ~0UL - b ? ~0UL : a + b; }
+  static longint_t sum(longint_t a, longint_t b) {
+    bool passed = false;
+    return sum(a, b, passed);
+  }
+  static longint_t sum(longint_t a, longint_t b, bool& passed) {
+    passed = passed || a > ~0UL - b;
+    return a > ~0UL - b ? ~0UL : a + b;
+  }
+  static longint_t product(longint_t a, longint_t b) {
+    return b != 0 && a > ~0UL / b ? ~0UL : a * b;
+  }
   longint_t R(longint_t i) const { return ns->getResponseTime(at(i)); }
   longint_t rel(longint_t i) const { return ns->getReleaseDate(at(i)); }
 

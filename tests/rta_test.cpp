@@ -178,9 +178,22 @@ TEST(ResponseTimeAnalysis, FinishDatesPastTheLargestDateMissTheDeadline) {
       {"a sum that wraps to 0", 1UL << 63, 1UL << 63, 100, nullptr,
        miss + "18446744073709551615, deadline = 100\033[0m\n"},
       {"reaches the largest date exactly", last, 0, last, nullptr, ""},
-      // The response time itself wraps as every cycle sum does: 2^64 - 1 + 2 is 1.
-      {"a wrapped response time", last, 640, 60000,
-       [](int, longint_t, Nodeset*) -> longint_t { return 2; }, ""},
+      // The response time 2^64 - 1 + 2 stays at 2^64 - 1 instead of wrapping to 1.
+      {"a response time past the largest date", last, 640, 60000,
+       [](int, longint_t, Nodeset*) -> longint_t { return 2; },
+       miss + "18446744073709551615, deadline = 60000\033[0m\n"},
+      // Released at 0, it finishes at 2^64 - 1, but stands for a later date.
+      {"a response time that stays at the largest date", last, 0, last,
+       [](int, longint_t, Nodeset*) -> longint_t { return 2; },
+       miss + "18446744073709551615, deadline = 18446744073709551615\033[0m\n"},
+      {"a bus charge that stays at the largest date", 0, 0, last,
+       [](int, longint_t, Nodeset*) -> longint_t { return saturatingSum(last, 1); },
+       miss + "18446744073709551615, deadline = 18446744073709551615\033[0m\n"},
+      {"a bus charge of the largest date exactly", 0, 0, last,
+       [](int, longint_t, Nodeset*) -> longint_t { return last; }, ""},
+      // A sum past the largest date that a factor of 0 takes back charges 0.
+      {"the largest date exactly beside a charge taken back", last, 0, last,
+       [](int, longint_t, Nodeset*) -> longint_t { return cycles(0, saturatingSum(last, 1)); }, ""},
   };
   for (const int verbose : {0, 2}) {
     Settings settings(verbose);
@@ -191,9 +204,12 @@ TEST(ResponseTimeAnalysis, FinishDatesPastTheLargestDateMissTheDeadline) {
       Nodeset ns;
       buildGraph(ns,
                  {{.name = "a", .demand = c.demand, .release = c.release, .deadline = c.deadline}});
+      Nodeset referenceSet = ns;
       const Outcome o = analyse(ns, platform);
       EXPECT_EQ(o.status, 0);
       EXPECT_EQ(o.schedulable, c.missLine.empty());
+      ReferenceAnalysis reference(&referenceSet, &platform.proc);
+      EXPECT_TRUE(o == runAnalysis(reference, referenceSet));
       const size_t red = o.out.find("exceeded its deadline");
       if (verbose < 2 || c.missLine.empty()) {
         EXPECT_EQ(red, std::string::npos);
@@ -920,6 +936,62 @@ TEST(ResponseTimeAnalysis, SettlingInReleaseOrderMatchesSettlingPassByPass) {
     if (!same) ++failures;
     EXPECT_TRUE(same) << "run " << run << " " << c.bus << " banks " << c.banks;
   }
+}
+
+// Counts and charges past 2^64 - 1 under every model: demands, transactions
+// and periods at the ends of their ranges, every delay from 0 to 2^31 - 1, on
+// four nodes of two cores, with a dependency, and one node each on the Rx and
+// Tx cores. Every analysis ends as the straightforward one does; released at
+// 0 with the largest deadline, a node set is schedulable just when no
+// response time stays at 2^64 - 1 and no finish date passes it. From a delay
+// of 2 on every model that charges anything charges past 2^64 - 1; at delay 0
+// none charges anything.
+TEST(ResponseTimeAnalysis, ChargesPastTheLargestCountEndAndMiss) {
+  const longint_t last = ~0UL;
+  for (const std::string& bus : workingBuses())
+    for (const int delay : {0, 1, 7, 65535, INT_MAX})
+      for (const longint_t amount : {longint_t{1} << 63, last - 1})
+        for (const longint_t period : {longint_t{0}, longint_t{10}, last})
+          for (const bool oldConfig : {false, true}) {
+            const std::string what = bus + " delay " + std::to_string(delay) + " amount " +
+                                     std::to_string(amount) + " period " + std::to_string(period) +
+                                     (oldConfig ? " old" : "");
+            Settings settings(0);
+            TestPlatform platform(bus, 2, 2, oldConfig, {delay, delay, delay});
+            std::vector<NodeSpec> nodes = {
+                {.name = "a", .core = 0, .priority = 0},
+                {.name = "b", .core = 1, .priority = 1},
+                {.name = "c", .core = 0, .deps = {0}, .priority = 2},
+                {.name = "d", .core = 1, .priority = 0},
+                {.name = "rx", .core = rxCoreId, .priority = 1},
+                {.name = "tx", .core = txCoreId, .priority = 2},
+            };
+            for (NodeSpec& node : nodes) {
+              node.demand = 10;
+              node.accesses = {{0, amount}, {1, 3}};
+              node.transactions = {{0, amount}, {1, 1}};
+              node.deadline = last;
+            }
+            Nodeset ns;
+            buildGraph(ns, nodes);
+            for (int k = 0; k < static_cast<int>(ns.getSize()); ++k) {
+              ns.setMemDemand(k, amount);
+              ns.setPeriod(k, period);
+            }
+            Nodeset referenceSet = ns;
+            const Outcome fast = analyse(ns, platform);
+            ReferenceAnalysis reference(&referenceSet, &platform.proc);
+            EXPECT_TRUE(fast == runAnalysis(reference, referenceSet)) << what;
+            EXPECT_EQ(fast.status, 0) << what;
+            bool fits = true;
+            for (size_t k = 0; k < fast.responseTimes.size(); ++k)
+              fits = fits && fast.responseTimes[k] != last &&
+                     fast.responseTimes[k] <= last - fast.releaseDates[k];
+            EXPECT_EQ(fast.schedulable, fits) << what;
+            const bool charges = bus != "PerfectBus" || oldConfig;
+            EXPECT_TRUE(delay != 0 || fast.schedulable) << what;
+            EXPECT_TRUE(delay < 2 || !charges || !fast.schedulable) << what;
+          }
 }
 
 // BusFP with memory demands and periods. Where the periodic bound of every

@@ -16,36 +16,17 @@ bool overlaps(longint_t relK, longint_t respK, longint_t relI, longint_t end) {
   return relK < end && relI < relK + respK;
 }
 
-// A bound of computeL for every node with a memory demand in a window of
-// length t, nullopt past 64 bits. It takes computeL's steps with the largest
-// response time, the shortest period and the largest memory demand, as each
-// step only grows with them: x is at most that of the largest response time
-// (the memory cycles only subtract), so the periods at most that of the
-// shortest one (a node without a period has none), and the count is at most
-// (periods + 1) x the largest demand, give or take the rounding of the sum.
-std::optional<longint_t> largestWorkload(longint_t t, const OverlapIndex::MemoryNodes& memory,
-                                         longint_t responseBound) {
-  const float x = static_cast<float>(t) + static_cast<float>(responseBound);
-  const longint_t periods = memory.shortestPeriod == 0
-                                ? 0
-                                : toCount(floorf(x / static_cast<float>(memory.shortestPeriod)));
-  longint_t whole;
-  if (__builtin_mul_overflow(periods + 1, memory.largestDemand, &whole) || periods + 1 == 0)
-    return std::nullopt;
-  longint_t most;
-  if (__builtin_add_overflow(whole, (whole >> 50) + 2, &most)) return std::nullopt;
-  return most;
-}
-
 // One other core's round-robin term: the delay times its accesses, at most cap.
 inline longint_t roundRobinTerm(int delay, longint_t accesses, longint_t cap) {
-  return std::min(cycles(delay, accesses), cap);
+  return cappedCycles(delay, accesses, cap);
 }
 
-// The sum of the round-robin terms of the counts; it wraps.
-// Four at a time, in sums side by side, keep the loop's own work small.
+// The sum of the round-robin terms of the counts, where no product and no sum
+// passes 2^64 - 1. Four at a time, in sums side by side, keep the loop's own
+// work small.
 longint_t roundRobinTerms(const std::vector<longint_t>& counts, int delay, longint_t cap) {
-  const auto term = [delay, cap](longint_t count) { return roundRobinTerm(delay, count, cap); };
+  const longint_t factor = widened(delay);
+  const auto term = [factor, cap](longint_t count) { return std::min(factor * count, cap); };
   const longint_t* count = counts.data();
   const size_t n = counts.size();
   longint_t a = 0, b = 0, c = 0, d = 0;
@@ -63,31 +44,32 @@ longint_t roundRobinTerms(const std::vector<longint_t>& counts, int delay, longi
 // The two-level sums of a node on a real core, over the other real cores:
 // base, each one's accesses at most one burst B of node i's transactions, and
 // the cap of the Tx accesses, B plus each one's burst-weighted accesses at
-// most B. They wrap as their terms do, so taking a core out again is exact.
+// most B. They stay at 2^64 - 1 past it. Where no charge can pass it (Fits),
+// they are plain sums, and taking a core out again is exact.
+template <bool Fits>
 struct RealCoreTerms {
   int acc, burst;
   longint_t B, base, cap;
 
   void add(longint_t a) {
-    base += std::min(cycles(acc, a), B);
-    cap += std::min(cycles(burst, a), B);
+    if constexpr (Fits) {
+      base += std::min(widened(acc) * a, B);
+      cap += std::min(widened(burst) * a, B);
+    } else {
+      base = saturatingSum(base, cappedCycles(acc, a, B));
+      cap = saturatingSum(cap, cappedCycles(burst, a, B));
+    }
   }
-  void remove(longint_t a) {
-    base -= std::min(cycles(acc, a), B);
-    cap -= std::min(cycles(burst, a), B);
+  void remove(longint_t a) requires Fits {
+    base -= std::min(widened(acc) * a, B);
+    cap -= std::min(widened(burst) * a, B);
   }
   // With the Tx accesses at most the cap and every Rx access.
   longint_t total(longint_t tx, longint_t rx) const {
-    return base + std::min(cycles(acc, tx), cap) + cycles(acc, rx);
+    if constexpr (Fits) return base + std::min(widened(acc) * tx, cap) + widened(acc) * rx;
+    return saturatingSum(saturatingSum(base, cappedCycles(acc, tx, cap)), cycles(acc, rx));
   }
 };
-
-// Whether count more terms of at most most each keep sum below 2^64.
-bool staysBelowWrap(longint_t sum, size_t count, longint_t most) {
-  longint_t rest;
-  return !__builtin_mul_overflow(static_cast<longint_t>(count), most, &rest) &&
-         !__builtin_add_overflow(sum, rest, &rest);
-}
 
 }  // namespace
 
@@ -98,7 +80,8 @@ longint_t Bus::getInterference(int i, longint_t t, Nodeset* nodeset, int bank) {
 
 longint_t Bus::bankSum(int i, longint_t t, Nodeset* nodeset, int banks) {
   longint_t sum = 0;
-  for (int bank = 0; bank < banks; ++bank) sum += getInterference(i, t, nodeset, bank);
+  for (int bank = 0; bank < banks; ++bank)
+    sum = saturatingSum(sum, getInterference(i, t, nodeset, bank));
   return sum;
 }
 
@@ -187,13 +170,14 @@ longint_t Bus::windowCount(int i, int c, longint_t t, const Nodeset& nodeset, in
     if (const std::vector<longint_t>* kept = attached.keptCounts(attached.keyOf(i, t, bank, delay)))
       return (*kept)[slot];
     for (const OverlapIndex::Entry& e : index->coreListNear(slot, bank, relI, end))
-      sum += entryAccesses(e, nodeset, relI, end, delay);
+      sum = saturatingSum(sum, entryAccesses(e, nodeset, relI, end, delay));
     return sum;
   }
   ++paths.walked;
   const std::vector<longint_t>* nodes = nodeset.getNodesPerCore(c);
   if (nodes == nullptr) return 0;
-  for (longint_t k : *nodes) sum += nodeAccesses(nodeset, k, relI, end, delay, bank);
+  for (longint_t k : *nodes)
+    sum = saturatingSum(sum, nodeAccesses(nodeset, k, relI, end, delay, bank));
   return sum;
 }
 
@@ -219,7 +203,7 @@ const std::vector<longint_t>& Bus::walkCounts(int i, longint_t t, const Nodeset&
     const longint_t end = t + relI;
     counts.assign(index.slots(), 0);
     for (const OverlapIndex::Entry& e : index.allCoreListsNear(bank, relI, end))
-      counts[e.slot] += entryAccesses(e, nodeset, relI, end, delay);
+      counts[e.slot] = saturatingSum(counts[e.slot], entryAccesses(e, nodeset, relI, end, delay));
   });
 }
 
@@ -247,7 +231,23 @@ const Bus::ProcessorCores& Bus::processorCores() {
                           (proc->hasRx() && cores.rx.slot >= 0 ? 1 : 0);
     const OverlapIndex* index = attached.index();
     cores.everySlotTheirs = index != nullptr && theirs == static_cast<size_t>(index->slots());
+    cores.chargesFit = index != nullptr && chargesFit(*index);
   });
+}
+
+// Each count times a delay is at most D x L, with D the largest delay and L
+// the summed demands of the lists; each charge of node i's transactions, a
+// cap among them, at most D x T, with T its largest transactions. A model
+// adds the memory charge, per slot two terms capped at a burst charge, one
+// more of those and one count at a delay: D x ((2 slots + 2) x T + L) in all.
+bool Bus::chargesFit(const OverlapIndex& index) const {
+  const longint_t delay = std::max(
+      {widened(proc->getAccDelay()), widened(proc->getBurstDelay()), widened(proc->getMemDelay())});
+  const longint_t terms = 2 * static_cast<longint_t>(index.slots()) + 2;
+  longint_t transactions, all, charges;
+  return !__builtin_mul_overflow(terms, index.largestTransactions(), &transactions) &&
+         !__builtin_add_overflow(transactions, index.listDemandBound(), &all) &&
+         !__builtin_mul_overflow(all, delay, &charges);
 }
 
 int Bus::ownSlot(int i, int c) {
@@ -272,7 +272,8 @@ longint_t Bus::computeNoReleaseA(int, int c, longint_t, Nodeset* nodeset, int ba
   const std::vector<longint_t>* nodes = ns.getNodesPerCore(c);
   if (nodes == nullptr) return 0;
   longint_t sum = 0;
-  for (longint_t k : *nodes) sum += ns.getMemDemandPerBank(static_cast<int>(k), bank);
+  for (longint_t k : *nodes)
+    sum = saturatingSum(sum, ns.getMemDemandPerBank(static_cast<int>(k), bank));
   return sum;
 }
 
@@ -303,7 +304,8 @@ longint_t Bus::periodicWorkloadUpTo(int i, longint_t t, Nodeset* nodeset, int pr
     ++paths.walked;
     for (longint_t k = 0; k < ns.getSize(); ++k) {
       const int node = static_cast<int>(k);
-      if (ns.getPriority(node) <= priority) sum += computeL(i, node, t, nodeset, 0);
+      if (ns.getPriority(node) <= priority)
+        sum = sumUpTo(sum, computeL(i, node, t, nodeset, 0), cap);
     }
     return sum;
   }
@@ -313,17 +315,14 @@ longint_t Bus::periodicWorkloadUpTo(int i, longint_t t, Nodeset* nodeset, int pr
   const size_t count =
       std::upper_bound(memory.priorities.begin(), memory.priorities.end(), priority) -
       memory.priorities.begin();
-  const std::optional<longint_t> most = largestWorkload(t, memory, index->responseBound());
-  for (size_t p = 0; p < count; ++p) {
-    sum += computeL(i, static_cast<int>(memory.nodes[p]), t, nodeset, 0);
-    if (sum >= cap && most && staysBelowWrap(sum, count - p - 1, *most)) return sum;
-  }
+  for (size_t p = 0; p < count && sum < cap; ++p)
+    sum = sumUpTo(sum, computeL(i, static_cast<int>(memory.nodes[p]), t, nodeset, 0), cap);
   return sum;
 }
 
 float Bus::periodicWindow(longint_t t, longint_t respK, longint_t m, int memDelay) {
   return static_cast<float>(t) + static_cast<float>(respK) -
-         static_cast<float>(cycles(memDelay, m));
+         static_cast<float>(clampedProduct(widened(memDelay), m));
 }
 
 longint_t Bus::periodicWorkload(longint_t t, longint_t respK, longint_t m, longint_t period,
@@ -334,7 +333,7 @@ longint_t Bus::periodicWorkload(longint_t t, longint_t respK, longint_t m, longi
   const float y = x - static_cast<float>(n * period);
   const float q = ceilf(y / static_cast<float>(d));
   return toCount(std::min(static_cast<double>(q), static_cast<double>(m)) +
-                 static_cast<double>(n * m) + 0.0);
+                 static_cast<double>(clampedProduct(n, m)) + 0.0);
 }
 
 longint_t Bus::computeY(int i, int c, longint_t t, int S, Nodeset* nodeset, int bank) {
@@ -365,7 +364,7 @@ longint_t Bus::roundRobin(CoreAccesses accesses, int i, int c, longint_t t, Node
   // Every term is capped, so none needs counting under a cap of 0.
   if (cap == 0) return 0;
   const std::vector<longint_t>* every = countEveryCore(accesses, i, t, *nodeset, bank);
-  if (every != nullptr && processorCores().everySlotTheirs)
+  if (every != nullptr && processorCores().everySlotTheirs && processorCores().chargesFit)
     return roundRobinOfEverySlot(*every, i, c, cap);
   // Else core by core, each one's accesses from those counts or asked for.
   const int acc = proc->getAccDelay();
@@ -375,22 +374,22 @@ longint_t Bus::roundRobin(CoreAccesses accesses, int i, int c, longint_t t, Node
   };
   longint_t sum = 0;
   for (const CoreSlot& q : cores.real)
-    if (q.core != c) sum += term(q);
-  if (proc->hasTx() && c != txCoreId) sum += term(cores.tx);
-  if (proc->hasRx() && c != rxCoreId) sum += term(cores.rx);
+    if (q.core != c) sum = saturatingSum(sum, term(q));
+  if (proc->hasTx() && c != txCoreId) sum = saturatingSum(sum, term(cores.tx));
+  if (proc->hasRx() && c != rxCoreId) sum = saturatingSum(sum, term(cores.rx));
   return sum;
 }
 
 // Every slot is one of the processor's cores, so the sum over them all is
 // that over every core; node i's own core is then taken out again, which is
-// exact as the sum wraps as its terms do.
+// exact as no charge and no sum passes 2^64 - 1.
 longint_t Bus::roundRobinOfEverySlot(const std::vector<longint_t>& every, int i, int c,
                                      longint_t cap) {
   const int acc = proc->getAccDelay();
   const ProcessorCores& cores = processorCores();
   const int own = c == txCoreId ? cores.tx.slot : c == rxCoreId ? cores.rx.slot : ownSlot(i, c);
   const longint_t sum = roundRobinTerms(every, acc, cap);
-  return own >= 0 ? sum - roundRobinTerm(acc, every[own], cap) : sum;
+  return own >= 0 ? sum - std::min(widened(acc) * every[own], cap) : sum;
 }
 
 longint_t Bus::twoLevel(CoreAccesses accesses, int i, longint_t t, Nodeset* nodeset, int bank,
@@ -410,13 +409,13 @@ longint_t Bus::twoLevel(CoreAccesses accesses, int i, longint_t t, Nodeset* node
   const std::vector<CoreSlot>& cores = slotted.all;
 
   // Every term but the Rx accesses of a Tx or real-core node is capped at B, so
-  // none of them needs counting when B is 0.
+  // none of them needs counting when B is 0. A sum capped at B is capped as it grows.
   if (c == rxCoreId) {
     longint_t sum = 0;
     if (B != 0)
       for (const CoreSlot& q : cores)
-        if (q.core != rxCoreId) sum += cycles(acc, count(q));
-    return M + std::min(sum, B);
+        if (q.core != rxCoreId) sum = sumUpTo(sum, cappedCycles(acc, count(q), B), B);
+    return saturatingSum(M, sum);
   }
   const longint_t rx = count(slotted.rx);
   const longint_t rxTerm = cycles(acc, rx);
@@ -424,14 +423,14 @@ longint_t Bus::twoLevel(CoreAccesses accesses, int i, longint_t t, Nodeset* node
     longint_t sum = 0;
     if (B != 0)
       for (const CoreSlot& q : cores)
-        if (isRealCore(q.core)) sum += cycles(acc, count(q));
-    return M + std::min(sum, B) + rxTerm;
+        if (isRealCore(q.core)) sum = sumUpTo(sum, cappedCycles(acc, count(q), B), B);
+    return saturatingSum(saturatingSum(M, sum), rxTerm);
   }
   // Per other real core: its accesses at most one burst of node i's transactions;
   // the Tx accesses at most node i's burst plus the others' burst-weighted accesses.
   const longint_t base = proc->isOldConfig() ? M : 0;
-  if (B == 0) return base + rxTerm;
-  RealCoreTerms terms{acc, burst, B, base, B};
+  if (B == 0) return saturatingSum(base, rxTerm);
+  RealCoreTerms<false> terms{acc, burst, B, base, B};
   for (const CoreSlot& q : cores)
     if (isRealCore(q.core) && q.core != c) terms.add(count(q));
   return terms.total(count(slotted.tx), rx);
@@ -440,18 +439,26 @@ longint_t Bus::twoLevel(CoreAccesses accesses, int i, longint_t t, Nodeset* node
 longint_t Bus::realCoreTwoLevel(const longint_t* counts, int i, int c, longint_t B, longint_t M) {
   const ProcessorCores& cores = processorCores();
   const auto count = [counts](const CoreSlot& q) { return q.slot < 0 ? 0 : counts[q.slot]; };
-  RealCoreTerms terms{proc->getAccDelay(), proc->getBurstDelay(), B, proc->isOldConfig() ? M : 0,
-                      B};
+  const int acc = proc->getAccDelay(), burst = proc->getBurstDelay();
+  const longint_t base = proc->isOldConfig() ? M : 0;
+  const std::vector<int>& real = cores.realSlots;
+  const int own = ownSlot(i, c);
+  if (!cores.chargesFit) {
+    RealCoreTerms<false> terms{acc, burst, B, base, B};
+    for (int slot : real)
+      if (slot != own) terms.add(counts[slot]);
+    return terms.total(count(cores.tx), count(cores.rx));
+  }
+  RealCoreTerms<true> terms{acc, burst, B, base, B};
   // Every real core with a list, then node i's own one out again: a core
   // without a list counts 0, which adds nothing. The slots are ascending,
   // mostly one run.
-  const std::vector<int>& real = cores.realSlots;
   if (!real.empty() && real.back() - real.front() + 1 == static_cast<int>(real.size()))
     for (const longint_t *a = counts + real.front(), *stop = a + real.size(); a != stop; ++a)
       terms.add(*a);
   else
     for (int slot : real) terms.add(counts[slot]);
-  if (const int own = ownSlot(i, c); own >= 0) terms.remove(counts[own]);
+  if (own >= 0) terms.remove(counts[own]);
   return terms.total(count(cores.tx), count(cores.rx));
 }
 

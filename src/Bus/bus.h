@@ -16,7 +16,8 @@
 
 // Abstract bus arbitration model with the window operations its models share.
 // Node i's window runs from rel(i) to rel(i) + t; node k occupies rel(k) to
-// rel(k) + R(k). All window arithmetic is unsigned 64-bit and wraps.
+// rel(k) + R(k). All window arithmetic is unsigned 64-bit and wraps; counts
+// and charges stay at 2^64 - 1 instead.
 class Bus : public Interference {
  public:
   Bus() = default;
@@ -87,12 +88,14 @@ class Bus : public Interference {
       const longint_t end = t + relI;
       const int delay = accessDelay();
       for (const OverlapIndex::Entry& e : index->nodesNear(bank, relI, end))
-        if (wanted(static_cast<int>(e.node))) sum += entryAccesses(e, ns, relI, end, delay);
+        if (wanted(static_cast<int>(e.node)))
+          sum = saturatingSum(sum, entryAccesses(e, ns, relI, end, delay));
       return sum;
     }
     ++paths.walked;
     for (longint_t k = 0; k < ns.getSize(); ++k)
-      if (wanted(static_cast<int>(k))) sum += windowAccesses(i, k, t, nodeset, bank);
+      if (wanted(static_cast<int>(k)))
+        sum = saturatingSum(sum, windowAccesses(i, k, t, nodeset, bank));
     return sum;
   }
   // windowSum over the banks 0 to banks - 1, and whether the sweep gave it.
@@ -122,7 +125,7 @@ class Bus : public Interference {
     const OverlapIndex* index = attached.covering(*nodeset, 0);
     if (index == nullptr) {
       for (int bank = 0; bank < banks; ++bank)
-        if (accepted(bank)) sum += computeA(i, rxCoreId, t, nodeset, bank);
+        if (accepted(bank)) sum = saturatingSum(sum, computeA(i, rxCoreId, t, nodeset, bank));
       return sum;
     }
     ++paths.indexed;
@@ -132,14 +135,14 @@ class Bus : public Interference {
     const longint_t end = t + relI;
     const int delay = accessDelay();
     for (const OverlapIndex::Entry& e : index->coreListNearEveryBank(slot, relI, end))
-      if (e.bank < banks && accepted(e.bank)) sum += entryAccesses(e, *nodeset, relI, end, delay);
+      if (e.bank < banks && accepted(e.bank))
+        sum = saturatingSum(sum, entryAccesses(e, *nodeset, relI, end, delay));
     return sum;
   }
   // The nodes on core c with a demand on the bank.
   longint_t demandingNodes(int c, const Nodeset& nodeset, int bank);
   // computeL of node i against the nodes whose priority value is not above
-  // the given one, summed, or, once it reaches cap, any value from cap on:
-  // the terms are counts, so the sum only grows while no wrap around can follow.
+  // the given one, summed up to cap: the callers take at most cap of it.
   longint_t periodicWorkloadUpTo(int i, longint_t t, Nodeset* nodeset, int priority, longint_t cap);
 
   // The banks below banks where node i has transactions, each once with them:
@@ -202,12 +205,12 @@ class Bus : public Interference {
       if (length == 0) continue;
       const longint_t whole = full[&e - first];
       if (whole != unreachableLength && length >= whole) {
-        sum += e.demand;
+        sum = saturatingSum(sum, e.demand);
         continue;
       }
       if (!reachKnown) reach = windowQuotient(length, delay);
       reachKnown = true;
-      sum += std::min(e.demand, reach);
+      sum = saturatingSum(sum, std::min(e.demand, reach));
     }
     return sum;
   }
@@ -232,6 +235,8 @@ class Bus : public Interference {
   longint_t roundRobinOfEverySlot(const std::vector<longint_t>& every, int i, int c, longint_t cap);
   // The processor's cores with their slots, kept while the index stays attached.
   const ProcessorCores& processorCores();
+  // Whether no round-robin or two-level charge from the index's counts passes 2^64 - 1.
+  bool chargesFit(const OverlapIndex& index) const;
   // With an index attached: the slot of node i's core c when c is a real core
   // of the processor with a list, else -1.
   int ownSlot(int i, int c);

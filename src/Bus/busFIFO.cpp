@@ -2,6 +2,7 @@
 
 #include "Platform/processor.h"
 #include "Speedup/rankSweep.h"
+#include "count.h"
 #include "nodeset.h"
 #include "scalars.h"
 
@@ -26,9 +27,9 @@ Ahead ahead(const Nodeset& ns, int i) { return {ns, aheadGroup(ns, i), aheadOrde
 }  // namespace
 
 longint_t BusFIFO::getInterference(int i, longint_t t, Nodeset* nodeset, int bank) {
-  const longint_t sum =
-      computeS(i, t, nodeset, bank) + windowSum(i, t, nodeset, bank, ahead(*nodeset, i));
-  return cycles(proc->getMemDelay(), sum + 1);
+  const longint_t sum = saturatingSum(computeS(i, t, nodeset, bank),
+                                      windowSum(i, t, nodeset, bank, ahead(*nodeset, i)));
+  return cycles(proc->getMemDelay(), saturatingSum(sum, 1));
 }
 
 // The charge of every bank is the memory delay times a sum, so with the index
@@ -39,8 +40,8 @@ longint_t BusFIFO::bankSum(int i, longint_t t, Nodeset* nodeset, int banks) {
   const std::optional<EveryBankSum> window = windowSumEveryBank(i, t, ns, banks, ahead(ns, i));
   if (!window) return Bus::bankSum(i, t, nodeset, banks);
   longint_t sum = window->sum;
-  for (const auto& [bank, S] : transactionBanks(ns, i, banks)) sum += S;
-  return cycles(proc->getMemDelay(), sum + static_cast<longint_t>(banks));
+  for (const auto& [bank, S] : transactionBanks(ns, i, banks)) sum = saturatingSum(sum, S);
+  return cycles(proc->getMemDelay(), saturatingSum(sum, static_cast<longint_t>(banks)));
 }
 
 // Ranks the nodes by the order of Ahead and groups them as it does.

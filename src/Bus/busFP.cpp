@@ -57,7 +57,8 @@ longint_t BusFP::getInterference(int i, longint_t t, Nodeset* nodeset, int bank)
   const longint_t S = computeS(i, t, nodeset, bank);
   const longint_t lowerOrEqual = periodicWorkloadUpTo(i, t, nodeset, priority, S);
   noteSaturation(i, saturated(i) && lowerOrEqual >= S);
-  return cycles(proc->getMemDelay(), higherOrEqual + capped(S, lowerOrEqual) + 1);
+  return cycles(proc->getMemDelay(),
+                saturatingSum(saturatingSum(higherOrEqual, capped(S, lowerOrEqual)), 1));
 }
 
 // The periodic bound and the transactions take the same shape on every bank,
@@ -73,7 +74,7 @@ longint_t BusFP::bankSum(int i, longint_t t, Nodeset* nodeset, int banks) {
       windowSumEveryBank(i, t, ns, banks, NotAbove{ns, priority});
   if (!window) return Bus::bankSum(i, t, nodeset, banks);
   // A bank without transactions is charged 1.
-  longint_t sum = window->sum + static_cast<longint_t>(banks);
+  longint_t sum = saturatingSum(window->sum, static_cast<longint_t>(banks));
   const Nodeset::BankList& own = transactionBanks(ns, i, banks);
   longint_t most = 0;
   for (const auto& [bank, S] : own) most = std::max(most, S);
@@ -83,7 +84,7 @@ longint_t BusFP::bankSum(int i, longint_t t, Nodeset* nodeset, int banks) {
   const longint_t lowerOrEqual =
       window->swept ? most : periodicWorkloadUpTo(i, t, nodeset, priority, most);
   noteSaturation(i, lowerOrEqual >= most);
-  for (const auto& [bank, S] : own) sum += capped(S, lowerOrEqual);
+  for (const auto& [bank, S] : own) sum = saturatingSum(sum, capped(S, lowerOrEqual));
   return cycles(proc->getMemDelay(), sum);
 }
 
@@ -199,5 +200,5 @@ longint_t BusFP::saturationBound(const Nodeset& nodeset) const {
 
 // The node's transactions and the workload capped at them.
 longint_t BusFP::capped(longint_t S, longint_t lowerOrEqual) {
-  return S + std::min(lowerOrEqual, S);
+  return saturatingSum(S, std::min(lowerOrEqual, S));
 }

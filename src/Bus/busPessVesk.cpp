@@ -1,6 +1,7 @@
 #include "Bus/busPessVesk.h"
 
 #include "Platform/processor.h"
+#include "count.h"
 #include "nodeset.h"
 #include "scalars.h"
 
@@ -19,5 +20,5 @@ longint_t BusPessVesk::getInterference(int i, longint_t t, Nodeset* nodeset, int
   const longint_t activeRx = demandingNodes(rxCoreId, ns, bank);
   const int cores = proc->getNumberOfCores() + (proc->hasTx() ? 1 : 0) - 1;
   const longint_t factor = static_cast<longint_t>(static_cast<int64_t>(cores)) + activeRx;
-  return S * cycles(burst, factor);
+  return saturatingProduct(S, cycles(burst, factor));
 }

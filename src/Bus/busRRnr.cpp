@@ -1,6 +1,7 @@
 #include "Bus/busRRnr.h"
 
 #include "Platform/processor.h"
+#include "count.h"
 #include "nodeset.h"
 #include "scalars.h"
 
@@ -11,5 +12,5 @@ longint_t BusRRnr::getInterference(int i, longint_t t, Nodeset* nodeset, int ban
   // An Rx or Tx node always pays its own transactions at the memory delay.
   longint_t base = proc->isOldConfig() ? B : 0;
   if (!isRealCore(c)) base = cycles(proc->getMemDelay(), S);
-  return base + roundRobin(&Bus::computeNoReleaseA, i, c, t, nodeset, bank, B);
+  return saturatingSum(base, roundRobin(&Bus::computeNoReleaseA, i, c, t, nodeset, bank, B));
 }

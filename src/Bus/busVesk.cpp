@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/processor.h"
+#include "count.h"
 #include "nodeset.h"
 #include "scalars.h"
 
@@ -44,9 +45,11 @@ longint_t BusVesk::computeADSU(longint_t) { return 0; }
 longint_t BusVesk::bankSum(int i, longint_t t, Nodeset* nodeset, int banks) {
   const Nodeset::BankList& own = transactionBanks(*nodeset, i, banks);
   longint_t sum = 0;
-  for (const auto& [bank, S] : own) sum += twoLevel(&Bus::computeA, i, t, nodeset, bank, S);
+  for (const auto& [bank, S] : own)
+    sum = saturatingSum(sum, twoLevel(&Bus::computeA, i, t, nodeset, bank, S));
   if (nodeset->getAssignedTo(i) == rxCoreId) return sum;
-  return sum + cycles(proc->getAccDelay(), rxAccessesElsewhere(i, t, *nodeset, banks, own));
+  return saturatingSum(
+      sum, cycles(proc->getAccDelay(), rxAccessesElsewhere(i, t, *nodeset, banks, own)));
 }
 
 longint_t BusVesk::rxAccessesElsewhere(int i, longint_t t, Nodeset& nodeset, int banks,

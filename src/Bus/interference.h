@@ -1,14 +1,27 @@
 #ifndef TOLLBRIG_BUS_INTERFERENCE_H
 #define TOLLBRIG_BUS_INTERFERENCE_H
 
+#include <algorithm>
 #include <cstdint>
 
+#include "count.h"
 #include "scalars.h"
 
-// Cycles of count events of an int delay: the delay is widened to signed 64
-// bits, the product is unsigned 64-bit and wraps.
+// An int delay as a factor of counts: widened to signed 64 bits, taken as unsigned.
+inline longint_t widened(int delay) { return static_cast<longint_t>(static_cast<int64_t>(delay)); }
+
+// Cycles of count events of an int delay: the product is unsigned 64-bit and
+// stays at 2^64 - 1 past it.
 inline longint_t cycles(int delay, longint_t count) {
-  return static_cast<longint_t>(static_cast<int64_t>(delay)) * count;
+  return saturatingProduct(widened(delay), count);
+}
+
+// min(cycles(delay, count), cap): a product past 2^64 - 1 lies above any cap,
+// so the result is exact.
+inline longint_t cappedCycles(int delay, longint_t count, longint_t cap) {
+  longint_t product;
+  if (__builtin_mul_overflow(widened(delay), count, &product)) return cap;
+  return std::min(product, cap);
 }
 
 class Nodeset;

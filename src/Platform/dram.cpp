@@ -19,12 +19,15 @@ longint_t DRAM::refreshes(longint_t t) const {
 }
 
 longint_t DRAM::getInterference(int i, longint_t t, Nodeset* nodeset, int bank) {
-  return cycles(refreshDelay, std::min(refreshes(t), bus->getInterference(i, t, nodeset, bank)));
+  return charge(std::min(refreshes(t), bus->getInterference(i, t, nodeset, bank)));
 }
 
 longint_t DRAM::DRAMperNode(unsigned long t, unsigned long cap) {
-  return cycles(refreshDelay, std::min(refreshes(t), cap));
+  return charge(std::min(refreshes(t), cap));
 }
+
+// The refresh delay widened to signed 64 bits times the refreshes; the product wraps.
+longint_t DRAM::charge(longint_t count) const { return widened(refreshDelay) * count; }
 
 void DRAM::setRefreshInterval(int v) { refreshInterval = v; }
 int DRAM::getRefreshInterval() const { return refreshInterval; }

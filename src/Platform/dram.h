@@ -19,6 +19,7 @@ class DRAM : public Interference {
 
  private:
   longint_t refreshes(longint_t t) const;
+  longint_t charge(longint_t count) const;
 
   Bus* bus = nullptr;
   int refreshDelay = 0;

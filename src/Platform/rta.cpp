@@ -16,6 +16,7 @@
 #include "Platform/responseEquation.h"
 #include "Platform/stateLog.h"
 #include "console.h"
+#include "count.h"
 #include "globals.h"
 #include "nodeset.h"
 #include "scalars.h"
@@ -124,14 +125,14 @@ int ResponseTimeAnalysis::computeResponseTime() {
 
 // Processor demand, plus the memory demand at the memory delay in the old configuration.
 std::vector<longint_t> ResponseTimeAnalysis::startResponseTimes() {
-  const longint_t memDelay = static_cast<longint_t>(static_cast<int64_t>(processor->getMemDelay()));
+  const int memDelay = processor->getMemDelay();
   std::vector<longint_t> prevR(ns->getSize());
   for (longint_t k = 0; k < prevR.size(); ++k) {
     const int i = static_cast<int>(k);
     prevR[k] = ns->getProcDemand(i);
     if (processor->isOldConfig())
       for (int bank = 0; bank < processor->getNumberOfBanks(); ++bank)
-        prevR[k] += ns->getMemDemandPerBank(i, bank) * memDelay;
+        prevR[k] = saturatingSum(prevR[k], cycles(memDelay, ns->getMemDemandPerBank(i, bank)));
     ns->setResponseTime(i, prevR[k]);
   }
   return prevR;
@@ -200,7 +201,8 @@ void ResponseTimeAnalysis::checkDeadlines() {
     const longint_t deadline = ns->getDeadline(i);
     // A finish date past 2^64 - 1 misses any deadline; it is printed as 2^64 - 1.
     longint_t finish;
-    const bool beyond = __builtin_add_overflow(r, rel, &finish);
+    const bool beyond =
+        __builtin_add_overflow(r, rel, &finish) || responsePassesTheRange(*ns, *processor, i);
     if (beyond) finish = std::numeric_limits<longint_t>::max();
     if (beyond || finish > deadline) {
       schedulable = false;

@@ -23,7 +23,9 @@ class AttachedIndex {
   // The processor's cores in ascending order, its real cores among them, the
   // slots of those real cores that have a list, and its pseudo-cores; whether
   // each slot of the index is the list of one of its real cores or of the Tx
-  // or Rx core it has.
+  // or Rx core it has; whether no charge that the two-level and round-robin
+  // arbitrations form from the counts of the core lists and from a node's
+  // transactions, and no sum of them, passes 2^64 - 1.
   struct ProcessorCores {
     std::vector<CoreSlot> all;
     std::vector<CoreSlot> real;
@@ -31,6 +33,7 @@ class AttachedIndex {
     CoreSlot tx{};
     CoreSlot rx{};
     bool everySlotTheirs = false;
+    bool chargesFit = false;
   };
   // What a set of counts by slot was computed for.
   struct CountsKey {

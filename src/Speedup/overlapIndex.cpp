@@ -1,9 +1,11 @@
 #include "Speedup/overlapIndex.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <utility>
 
+#include "count.h"
 #include "nodeset.h"
 
 // Entries by release date, with the dates apart for the searches.
@@ -57,6 +59,8 @@ struct OverlapIndex::Tables {
   std::vector<std::pair<longint_t, longint_t>> movedNodes;
   std::vector<longint_t> keptNodes;
   MemoryNodes memory;
+  longint_t listDemandBound = 0;
+  longint_t largestTransactions = 0;
 
   std::vector<std::vector<Sorted>> slotLists;      // per slot and bank
   std::vector<std::vector<longint_t>> slotDemand;  // per slot and bank
@@ -103,6 +107,12 @@ OverlapIndex::Tables::Tables(const Nodeset& ns, int bankCount) : banks(bankCount
     const auto isZero = [](const auto& entry) { return entry.second == 0; };
     demands.erase(std::remove_if(demands.begin() + own, demands.end(), isZero), demands.end());
     demandsFrom.push_back(demands.size());
+    for (auto d = demands.begin() + own; d != demands.end(); ++d)
+      listDemandBound =
+          sumUpTo(listDemandBound, clampedProduct(d->second, slotsFrom[k + 1] - slotsFrom[k]),
+                  std::numeric_limits<longint_t>::max());
+    for (const auto& [bank, transactions] : ns.getVecTransactions(node))
+      largestTransactions = std::max(largestTransactions, transactions);
   }
   std::iota(byRelease.begin(), byRelease.end(), 0);
   std::sort(byRelease.begin(), byRelease.end(),
@@ -214,7 +224,8 @@ const std::vector<std::vector<OverlapIndex::Sorted>>& OverlapIndex::slotLists() 
                   t.slotDemand.assign(t.slots, std::vector<longint_t>(banks, 0));
                   t.forEachEntry(true, [&t](const Entry& e) {
                     t.slotLists[e.slot][e.bank].add(e);
-                    t.slotDemand[e.slot][e.bank] += e.demand;
+                    longint_t& demand = t.slotDemand[e.slot][e.bank];
+                    demand = saturatingSum(demand, e.demand);
                   });
                 })
       .slotLists;
@@ -307,28 +318,26 @@ longint_t OverlapIndex::listDemand(int core, int bank) const {
   return built->slotDemand[slot][bank];
 }
 
+longint_t OverlapIndex::listDemandBound() const { return tables().listDemandBound; }
+
+longint_t OverlapIndex::largestTransactions() const { return tables().largestTransactions; }
+
 const OverlapIndex::MemoryNodes& OverlapIndex::memoryNodes() const {
-  return filled(
-             &Tables::memoryBuilt,
-             [this](Tables& t) {
-               MemoryNodes& memory = t.memory;
-               for (longint_t k = 0; k < ns.getSize(); ++k) {
-                 const int node = static_cast<int>(k);
-                 const longint_t demand = ns.getMemDemand(node), period = ns.getPeriod(node);
-                 if (demand == 0) continue;
-                 memory.nodes.push_back(k);
-                 memory.largestDemand = std::max(memory.largestDemand, demand);
-                 if (period != 0 && (memory.shortestPeriod == 0 || period < memory.shortestPeriod))
-                   memory.shortestPeriod = period;
-               }
-               std::stable_sort(memory.nodes.begin(), memory.nodes.end(),
-                                [this](longint_t a, longint_t b) {
-                                  return ns.getPriority(static_cast<int>(a)) <
-                                         ns.getPriority(static_cast<int>(b));
-                                });
-               for (longint_t k : memory.nodes)
-                 memory.priorities.push_back(ns.getPriority(static_cast<int>(k)));
-             })
+  return filled(&Tables::memoryBuilt,
+                [this](Tables& t) {
+                  MemoryNodes& memory = t.memory;
+                  for (longint_t k = 0; k < ns.getSize(); ++k) {
+                    const int node = static_cast<int>(k);
+                    if (ns.getMemDemand(node) != 0) memory.nodes.push_back(k);
+                  }
+                  std::stable_sort(memory.nodes.begin(), memory.nodes.end(),
+                                   [this](longint_t a, longint_t b) {
+                                     return ns.getPriority(static_cast<int>(a)) <
+                                            ns.getPriority(static_cast<int>(b));
+                                   });
+                  for (longint_t k : memory.nodes)
+                    memory.priorities.push_back(ns.getPriority(static_cast<int>(k)));
+                })
       .memory;
 }
 

@@ -70,13 +70,15 @@ class OverlapIndex {
   // Entries of core c's list with a demand on the bank, and the sum of those demands.
   size_t listEntries(int core, int bank) const;
   longint_t listDemand(int core, int bank) const;
-  // The nodes with a memory demand by priority value (equal values by
-  // index), and what bounds their periodic workload.
+  // The demands of every core-list entry summed, at least any count of a core
+  // list's accesses; 2^64 - 1 where the sum passes it. The largest
+  // transactions of a node on a bank.
+  longint_t listDemandBound() const;
+  longint_t largestTransactions() const;
+  // The nodes with a memory demand by priority value (equal values by index).
   struct MemoryNodes {
     std::vector<longint_t> nodes;
-    std::vector<int> priorities;   // theirs
-    longint_t largestDemand = 0;   // memory demand
-    longint_t shortestPeriod = 0;  // of those with a period; 0 when none has one
+    std::vector<int> priorities;  // theirs
   };
   const MemoryNodes& memoryNodes() const;
   // At least every response time reported.
