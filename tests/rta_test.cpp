@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/passSettling.h"
 #include "Platform/rta.h"
 #include "globals.h"
 #include "rta_reference.h"
@@ -587,6 +588,32 @@ TEST(ResponseTimeAnalysis, ResponseTimesGoingRoundFailWhereTheyFirstRepeat) {
         ReferenceAnalysis reference(&referenceSet, &platform.proc);
         EXPECT_TRUE(o == runAnalysis(reference, referenceSet));
       }
+}
+
+// Node a's response time climbs by 1 a pass from 10, past the passes whose
+// states are all logged, falls back from the top by 10 and climbs again. The
+// state after the first climb back repeats one of the first climb, after a
+// rise, which reports nothing: the analysis stops there, with the response
+// time it had then, after the one warning, as the straightforward one does.
+TEST(ResponseTimeAnalysis, ResponseTimesGoingRoundAfterManyPassesFailWhereTheyFirstRepeat) {
+  Settings settings(0);
+  TestPlatform platform("PerfectBus", 1, 1, false);
+  useBus(platform, [](int, longint_t t, Nodeset*) -> longint_t {
+    const longint_t top = PassSettling::passesLoggedWhole + 20;
+    return t == top ? top - 20 : t - 9;
+  });
+  Nodeset ns;
+  buildGraph(ns, {{.name = "a", .core = 0, .demand = 10, .traces = {"ta"}}});
+  Nodeset referenceSet = ns;
+  const Outcome o = analyse(ns, platform);
+  const longint_t top = PassSettling::passesLoggedWhole + 20;
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "Warning: task ID 0: ta old " + std::to_string(top) + " new " +
+                       std::to_string(top - 10) + "\n");
+  EXPECT_EQ(o.err, "Error: the analysis does not converge.\n");
+  EXPECT_EQ(o.responseTimes, std::vector<longint_t>{top - 9});
+  ReferenceAnalysis reference(&referenceSet, &platform.proc);
+  EXPECT_TRUE(o == runAnalysis(reference, referenceSet));
 }
 
 // Nodes a, b and c, all of one priority, read each other by priority. a

@@ -104,21 +104,33 @@ longint_t PassSettling::firstDifference(const std::vector<longint_t>& replayed) 
   return i;
 }
 
-// Takes over node i's new response time, reporting a fall.
-void PassSettling::refresh(longint_t i) {
+// Takes over node i's new response time, reporting a fall if asked to.
+void PassSettling::refresh(longint_t i, bool reportFall) {
   const longint_t r = responseTime(i);
-  if (prevR[i] > r) {
+  if (reportFall && prevR[i] > r) {
     const std::vector<std::string>& traces = ns.getTraceVector(static_cast<int>(i));
     std::cout << "Warning: task ID " << i << ": " << (traces.empty() ? "" : traces.front())
               << " old " << prevR[i] << " new " << r << '\n';
   }
+  setPrevious(i, r);
+}
+
+void PassSettling::setPrevious(longint_t i, longint_t r) {
   hash += entryHash(i, r, prevSalt) - entryHash(i, prevR[i], prevSalt);
   prevR[i] = r;
-  differs.reset(i);
+  differs.assign(i, r != responseTime(i));
 }
 
 // Once a pass changes nothing, all later passes repeat it, so the remaining
 // refreshes are taken in one sweep instead of one pass each.
+//
+// In a round of states that repeats, every entry of prevR comes back to its
+// value, so some refresh in it lowers one and reports the fall. Past the
+// passes whose states are all logged, only the states before such a refresh
+// are: the passes go round from the first such state that repeats, and the
+// passes since the first repeated state report nothing. The passes are then
+// taken again up to that state, so that a long settling keeps a log of its
+// falls alone.
 PassSettling::Outcome PassSettling::settle(int& passes) {
   const longint_t n = ns.getSize();
   const std::vector<longint_t> start = prevR;
@@ -129,16 +141,35 @@ PassSettling::Outcome PassSettling::settle(int& passes) {
     if (processor.getBus()->hasFailed()) return Outcome::busFailed;
     if (!moved) {
       for (longint_t i = differs.next(0); i < n; i = differs.next(i + 1)) {
-        refresh(i);
+        refresh(i, true);
         ++passes;
       }
       return Outcome::settled;
     }
     const longint_t i = differs.next(0);
     if (i == n) return Outcome::settled;
-    if (revisits(seen, start, pass)) return Outcome::goesRound;
-    refresh(i);
+    const bool logged = pass <= passesLoggedWhole || prevR[i] > responseTime(i);
+    if (logged && revisits(seen, start, pass)) {
+      if (pass > passesLoggedWhole) replayToFirstRepeat(start);
+      return Outcome::goesRound;
+    }
+    refresh(i, true);
     ++passes;
+  }
+}
+
+// The passes from the start once more, reporting nothing, with every state
+// logged, up to the first state that repeats an earlier one.
+void PassSettling::replayToFirstRepeat(const std::vector<longint_t>& start) {
+  const longint_t n = start.size();
+  for (longint_t i = 0; i < n; ++i) store(i, start[i]);
+  for (longint_t i = 0; i < n; ++i) setPrevious(i, start[i]);
+  stale.markAll();
+  StateLog seen;
+  for (int pass = 1;; ++pass) {
+    runPass();
+    if (revisits(seen, start, pass)) return;
+    refresh(differs.next(0), false);
   }
 }
 

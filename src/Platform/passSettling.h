@@ -64,6 +64,8 @@ class PassSettling {
 
   // Settles the response times; passes counts the refreshes of prevR.
   Outcome settle(int& passes);
+  // The passes whose states are all logged, from the first on.
+  static constexpr int passesLoggedWhole = 4096;
 
  private:
   // One pass of the response-time equation over the stale nodes, in place;
@@ -74,8 +76,11 @@ class PassSettling {
   // Sets R(i) and keeps what the settling tracks up to date.
   void store(longint_t i, longint_t r);
   longint_t firstDifference(const std::vector<longint_t>& replayed) const;
-  void refresh(longint_t i);
+  void refresh(longint_t i, bool reportFall);
+  // Sets prevR[i] and keeps what the settling tracks up to date.
+  void setPrevious(longint_t i, longint_t r);
   bool revisits(StateLog& seen, const std::vector<longint_t>& start, int pass);
+  void replayToFirstRepeat(const std::vector<longint_t>& start);
 
   const PassStates& analysis;
   Nodeset& ns;
