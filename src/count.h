@@ -25,11 +25,9 @@ class SaturationWatch {
  public:
   SaturationWatch() : start(passes) {}
   bool passed() const { return passes != start; }
-  // Notes one more pass and returns the value that stands for it.
-  static longint_t pass() {
-    ++passes;
-    return std::numeric_limits<longint_t>::max();
-  }
+  // Notes one more pass and returns the value that stands for it; out of
+  // line, as passes are rare, so that the sums that may take one stay small.
+  [[gnu::cold]] static longint_t pass();
 
  private:
   static inline unsigned long passes = 0;
@@ -51,11 +49,16 @@ inline longint_t saturatingProduct(longint_t a, longint_t b) {
     return SaturationWatch::pass();
   return product;
 }
-// a x b, or 2^64 - 1 past it, for a value that every use caps below the
-// largest value: no result stands for the pass, so it is not noted.
+// a x b and a + b, or 2^64 - 1 past it, without noting the pass: for a value
+// that every use caps below the largest value, or whose user tells a pass
+// itself.
 inline longint_t clampedProduct(longint_t a, longint_t b) {
   longint_t product;
   return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<longint_t>::max() : product;
+}
+inline longint_t clampedSum(longint_t a, longint_t b) {
+  longint_t sum;
+  return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<longint_t>::max() : sum;
 }
 // min(sum + term, cap) for a sum of at most cap; nothing passes 2^64 - 1.
 inline longint_t sumUpTo(longint_t sum, longint_t term, longint_t cap) {

@@ -394,14 +394,21 @@ longint_t Bus::roundRobinOfEverySlot(const std::vector<longint_t>& every, int i,
 
 longint_t Bus::twoLevel(CoreAccesses accesses, int i, longint_t t, Nodeset* nodeset, int bank,
                         longint_t S) {
-  const int acc = proc->getAccDelay();
-  const int burst = proc->getBurstDelay();
-  const longint_t B = cycles(burst, S);
+  const longint_t B = cycles(proc->getBurstDelay(), S);
   const longint_t M = cycles(proc->getMemDelay(), S);
   const int c = nodeset->getAssignedTo(i);
   const std::vector<longint_t>* every =
       B != 0 ? countEveryCore(accesses, i, t, *nodeset, bank) : nullptr;
   if (every != nullptr && isRealCore(c)) return realCoreTwoLevel(every->data(), i, c, B, M);
+  return coreByCoreTwoLevel(accesses, every, i, t, nodeset, bank, B, M);
+}
+
+longint_t Bus::coreByCoreTwoLevel(CoreAccesses accesses, const std::vector<longint_t>* every, int i,
+                                  longint_t t, Nodeset* nodeset, int bank, longint_t B,
+                                  longint_t M) {
+  const int acc = proc->getAccDelay();
+  const int burst = proc->getBurstDelay();
+  const int c = nodeset->getAssignedTo(i);
   const auto count = [&](const CoreSlot& q) {
     return coreCount(accesses, every, i, q, t, nodeset, bank);
   };
@@ -439,26 +446,33 @@ longint_t Bus::twoLevel(CoreAccesses accesses, int i, longint_t t, Nodeset* node
 longint_t Bus::realCoreTwoLevel(const longint_t* counts, int i, int c, longint_t B, longint_t M) {
   const ProcessorCores& cores = processorCores();
   const auto count = [counts](const CoreSlot& q) { return q.slot < 0 ? 0 : counts[q.slot]; };
-  const int acc = proc->getAccDelay(), burst = proc->getBurstDelay();
-  const longint_t base = proc->isOldConfig() ? M : 0;
-  const std::vector<int>& real = cores.realSlots;
-  const int own = ownSlot(i, c);
-  if (!cores.chargesFit) {
-    RealCoreTerms<false> terms{acc, burst, B, base, B};
-    for (int slot : real)
-      if (slot != own) terms.add(counts[slot]);
-    return terms.total(count(cores.tx), count(cores.rx));
-  }
-  RealCoreTerms<true> terms{acc, burst, B, base, B};
+  if (!cores.chargesFit) return saturatedRealCoreTwoLevel(counts, i, c, B, M);
+  RealCoreTerms<true> terms{proc->getAccDelay(), proc->getBurstDelay(), B,
+                            proc->isOldConfig() ? M : 0, B};
   // Every real core with a list, then node i's own one out again: a core
   // without a list counts 0, which adds nothing. The slots are ascending,
   // mostly one run.
+  const std::vector<int>& real = cores.realSlots;
   if (!real.empty() && real.back() - real.front() + 1 == static_cast<int>(real.size()))
     for (const longint_t *a = counts + real.front(), *stop = a + real.size(); a != stop; ++a)
       terms.add(*a);
   else
     for (int slot : real) terms.add(counts[slot]);
-  if (own >= 0) terms.remove(counts[own]);
+  if (const int own = ownSlot(i, c); own >= 0) terms.remove(counts[own]);
+  return terms.total(count(cores.tx), count(cores.rx));
+}
+
+// As realCoreTwoLevel where a charge may pass 2^64 - 1: node i's own core is
+// left out instead of taken out again. Kept apart from the usual case.
+longint_t Bus::saturatedRealCoreTwoLevel(const longint_t* counts, int i, int c, longint_t B,
+                                         longint_t M) {
+  const ProcessorCores& cores = processorCores();
+  const auto count = [counts](const CoreSlot& q) { return q.slot < 0 ? 0 : counts[q.slot]; };
+  RealCoreTerms<false> terms{proc->getAccDelay(), proc->getBurstDelay(), B,
+                             proc->isOldConfig() ? M : 0, B};
+  const int own = ownSlot(i, c);
+  for (int slot : cores.realSlots)
+    if (slot != own) terms.add(counts[slot]);
   return terms.total(count(cores.tx), count(cores.rx));
 }
 

@@ -240,8 +240,17 @@ class Bus : public Interference {
   // With an index attached: the slot of node i's core c when c is a real core
   // of the processor with a list, else -1.
   int ownSlot(int i, int c);
-  // twoLevel of a node on a real core from computeA of every core list by slot.
+  // twoLevel of a node on a real core from computeA of every core list by
+  // slot, and core by core, each core's accesses from every when given, else
+  // asked for. The two ways that are not the usual one stay out of line, so
+  // that twoLevel stays compact.
   longint_t realCoreTwoLevel(const longint_t* counts, int i, int c, longint_t B, longint_t M);
+  [[gnu::noinline]] longint_t saturatedRealCoreTwoLevel(const longint_t* counts, int i, int c,
+                                                        longint_t B, longint_t M);
+  [[gnu::noinline]] longint_t coreByCoreTwoLevel(CoreAccesses accesses,
+                                                 const std::vector<longint_t>* every, int i,
+                                                 longint_t t, Nodeset* nodeset, int bank,
+                                                 longint_t B, longint_t M);
   // The accesses of core q: from those counts when there are some, else asked for.
   longint_t coreCount(CoreAccesses accesses, const std::vector<longint_t>* every, int i,
                       const CoreSlot& q, longint_t t, Nodeset* nodeset, int bank);
