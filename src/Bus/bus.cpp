@@ -202,9 +202,19 @@ const std::vector<longint_t>& Bus::walkCounts(int i, longint_t t, const Nodeset&
     const longint_t relI = nodeset.getReleaseDate(i);
     const longint_t end = t + relI;
     counts.assign(index.slots(), 0);
-    for (const OverlapIndex::Entry& e : index.allCoreListsNear(bank, relI, end))
-      counts[e.slot] = saturatingSum(counts[e.slot], entryAccesses(e, nodeset, relI, end, delay));
+    const std::span<const OverlapIndex::Entry> near = index.allCoreListsNear(bank, relI, end);
+    if (!processorCores().countsFit) return addSaturatedCounts(counts, near, nodeset, relI, end);
+    for (const OverlapIndex::Entry& e : near)
+      counts[e.slot] += entryAccesses(e, nodeset, relI, end, delay);
   });
+}
+
+void Bus::addSaturatedCounts(std::vector<longint_t>& counts,
+                             std::span<const OverlapIndex::Entry> near, const Nodeset& nodeset,
+                             longint_t relI, longint_t end) {
+  const int delay = proc->getAccDelay();
+  for (const OverlapIndex::Entry& e : near)
+    counts[e.slot] = saturatingSum(counts[e.slot], entryAccesses(e, nodeset, relI, end, delay));
 }
 
 longint_t Bus::coreCount(CoreAccesses accesses, const std::vector<longint_t>* every, int i,
@@ -232,6 +242,8 @@ const Bus::ProcessorCores& Bus::processorCores() {
     const OverlapIndex* index = attached.index();
     cores.everySlotTheirs = index != nullptr && theirs == static_cast<size_t>(index->slots());
     cores.chargesFit = index != nullptr && chargesFit(*index);
+    cores.countsFit =
+        index != nullptr && index->listDemandBound() < std::numeric_limits<longint_t>::max();
   });
 }
 

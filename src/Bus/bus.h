@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "Bus/interference.h"
@@ -251,6 +252,11 @@ class Bus : public Interference {
                                                  const std::vector<longint_t>* every, int i,
                                                  longint_t t, Nodeset* nodeset, int bank,
                                                  longint_t B, longint_t M);
+  // Adds each entry's accesses to its slot's count, up to 2^64 - 1: the way
+  // of the walk where the counts may pass it, out of line.
+  [[gnu::noinline]] void addSaturatedCounts(std::vector<longint_t>& counts,
+                                            std::span<const OverlapIndex::Entry> near,
+                                            const Nodeset& nodeset, longint_t relI, longint_t end);
   // The accesses of core q: from those counts when there are some, else asked for.
   longint_t coreCount(CoreAccesses accesses, const std::vector<longint_t>* every, int i,
                       const CoreSlot& q, longint_t t, Nodeset* nodeset, int bank);

@@ -112,13 +112,9 @@ void PassSettling::refresh(longint_t i, bool reportFall) {
     std::cout << "Warning: task ID " << i << ": " << (traces.empty() ? "" : traces.front())
               << " old " << prevR[i] << " new " << r << '\n';
   }
-  setPrevious(i, r);
-}
-
-void PassSettling::setPrevious(longint_t i, longint_t r) {
   hash += entryHash(i, r, prevSalt) - entryHash(i, prevR[i], prevSalt);
   prevR[i] = r;
-  differs.assign(i, r != responseTime(i));
+  differs.reset(i);
 }
 
 // Once a pass changes nothing, all later passes repeat it, so the remaining
@@ -162,8 +158,10 @@ PassSettling::Outcome PassSettling::settle(int& passes) {
 // logged, up to the first state that repeats an earlier one.
 void PassSettling::replayToFirstRepeat(const std::vector<longint_t>& start) {
   const longint_t n = start.size();
-  for (longint_t i = 0; i < n; ++i) store(i, start[i]);
-  for (longint_t i = 0; i < n; ++i) setPrevious(i, start[i]);
+  for (longint_t i = 0; i < n; ++i) {
+    store(i, start[i]);
+    refresh(i, false);
+  }
   stale.markAll();
   StateLog seen;
   for (int pass = 1;; ++pass) {

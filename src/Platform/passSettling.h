@@ -77,8 +77,6 @@ class PassSettling {
   void store(longint_t i, longint_t r);
   longint_t firstDifference(const std::vector<longint_t>& replayed) const;
   void refresh(longint_t i, bool reportFall);
-  // Sets prevR[i] and keeps what the settling tracks up to date.
-  void setPrevious(longint_t i, longint_t r);
   bool revisits(StateLog& seen, const std::vector<longint_t>& start, int pass);
   void replayToFirstRepeat(const std::vector<longint_t>& start);
 

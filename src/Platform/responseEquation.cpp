@@ -2,11 +2,7 @@
 
 #include <limits>
 
-#include "Bus/bus.h"
-#include "Platform/core.h"
-#include "Platform/processor.h"
 #include "count.h"
-#include "nodeset.h"
 
 namespace {
 
@@ -21,14 +17,6 @@ longint_t busTerm(Nodeset& ns, const Processor& processor, int i, longint_t wind
 }
 
 }  // namespace
-
-longint_t responseEquation(Nodeset& ns, const Processor& processor, int i) {
-  const longint_t window = ns.getResponseTime(i);
-  const longint_t bus = busTerm(ns, processor, i, window);
-  return clampedSum(
-      clampedSum(ns.getProcDemand(i), processor.getCore()->getInterference(i, window, &ns, 0)),
-      bus);
-}
 
 // The terms sum past 2^64 - 1, or the bus's charge is 2^64 - 1 after passing
 // it. A charge below 2^64 - 1 is exact: a value past it stays there, until a

@@ -1,16 +1,28 @@
 #ifndef TOLLBRIG_PLATFORM_RESPONSEEQUATION_H
 #define TOLLBRIG_PLATFORM_RESPONSEEQUATION_H
 
-#include "scalars.h"
+#include <limits>
 
-class Nodeset;
-class Processor;
+#include "Bus/bus.h"
+#include "Platform/core.h"
+#include "Platform/processor.h"
+#include "nodeset.h"
+#include "scalars.h"
 
 // The right side of node i's response-time equation under the current
 // response times: its processor demand, and what the core and the bus charge
 // it in a window of its response time, summed up to 2^64 - 1. The settlings
-// solve it.
-longint_t responseEquation(Nodeset& ns, const Processor& processor, int i);
+// solve it, in their inner loops: it is inline for them.
+inline longint_t responseEquation(Nodeset& ns, const Processor& processor, int i) {
+  const longint_t window = ns.getResponseTime(i);
+  const longint_t bus = processor.getBus()->bankSum(i, window, &ns, processor.getNumberOfBanks());
+  longint_t own, sum;
+  if (__builtin_add_overflow(ns.getProcDemand(i),
+                             processor.getCore()->getInterference(i, window, &ns, 0), &own) ||
+      __builtin_add_overflow(own, bus, &sum))
+    return std::numeric_limits<longint_t>::max();
+  return sum;
+}
 
 // Whether node i's response time stands for one past 2^64 - 1: it is 2^64 - 1,
 // and its equation passed 2^64 - 1 on the way there.

@@ -25,7 +25,8 @@ class AttachedIndex {
   // each slot of the index is the list of one of its real cores or of the Tx
   // or Rx core it has; whether no charge that the two-level and round-robin
   // arbitrations form from the counts of the core lists and from a node's
-  // transactions, and no sum of them, passes 2^64 - 1.
+  // transactions, and no sum of them, passes 2^64 - 1; whether no count of
+  // a core list's accesses does.
   struct ProcessorCores {
     std::vector<CoreSlot> all;
     std::vector<CoreSlot> real;
@@ -34,6 +35,7 @@ class AttachedIndex {
     CoreSlot rx{};
     bool everySlotTheirs = false;
     bool chargesFit = false;
+    bool countsFit = false;
   };
   // What a set of counts by slot was computed for.
   struct CountsKey {
