@@ -65,6 +65,16 @@ inline longint_t sumUpTo(longint_t sum, longint_t term, longint_t cap) {
   return term >= cap - sum ? cap : sum + term;
 }
 
+// Sums of counts and of their products with a delay, taken exactly: a sum of
+// 2^31 products of 2^64 - 1 and 2^31 - 1 stays far below 2^128.
+__extension__ using wideCount = unsigned __int128;
+// A wide count back in 64 bits, or 2^64 - 1 where it passes it, noted.
+inline longint_t saturated(wideCount value) {
+  if (value > std::numeric_limits<longint_t>::max()) [[unlikely]]
+    return SaturationWatch::pass();
+  return static_cast<longint_t>(value);
+}
+
 // Up to this, lengths and delays are exact in single precision.
 constexpr longint_t exactQuotients = longint_t{1} << 24;
 

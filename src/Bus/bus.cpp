@@ -48,17 +48,14 @@ longint_t roundRobinTerms(const std::vector<longint_t>& counts, int delay, longi
 // they are plain sums, and taking a core out again is exact.
 template <bool Fits>
 struct RealCoreTerms {
+  using Sum = std::conditional_t<Fits, longint_t, wideCount>;
   int acc, burst;
-  longint_t B, base, cap;
+  longint_t B;
+  Sum base, cap;
 
   void add(longint_t a) {
-    if constexpr (Fits) {
-      base += std::min(widened(acc) * a, B);
-      cap += std::min(widened(burst) * a, B);
-    } else {
-      base = saturatingSum(base, cappedCycles(acc, a, B));
-      cap = saturatingSum(cap, cappedCycles(burst, a, B));
-    }
+    base += std::min<Sum>(Sum{widened(acc)} * a, B);
+    cap += std::min<Sum>(Sum{widened(burst)} * a, B);
   }
   void remove(longint_t a) requires Fits {
     base -= std::min(widened(acc) * a, B);
@@ -66,8 +63,9 @@ struct RealCoreTerms {
   }
   // With the Tx accesses at most the cap and every Rx access.
   longint_t total(longint_t tx, longint_t rx) const {
-    if constexpr (Fits) return base + std::min(widened(acc) * tx, cap) + widened(acc) * rx;
-    return saturatingSum(saturatingSum(base, cappedCycles(acc, tx, cap)), cycles(acc, rx));
+    const Sum sum = base + std::min<Sum>(Sum{widened(acc)} * tx, cap) + Sum{widened(acc)} * rx;
+    if constexpr (Fits) return sum;
+    return saturated(sum);
   }
 };
 
@@ -428,22 +426,22 @@ longint_t Bus::coreByCoreTwoLevel(CoreAccesses accesses, const std::vector<longi
   const std::vector<CoreSlot>& cores = slotted.all;
 
   // Every term but the Rx accesses of a Tx or real-core node is capped at B, so
-  // none of them needs counting when B is 0. A sum capped at B is capped as it grows.
+  // none of them needs counting when B is 0.
   if (c == rxCoreId) {
-    longint_t sum = 0;
+    CappedCycleSum sum(acc, B);
     if (B != 0)
       for (const CoreSlot& q : cores)
-        if (q.core != rxCoreId) sum = sumUpTo(sum, cappedCycles(acc, count(q), B), B);
-    return saturatingSum(M, sum);
+        if (q.core != rxCoreId) sum.add(count(q));
+    return saturatingSum(M, sum.value());
   }
   const longint_t rx = count(slotted.rx);
   const longint_t rxTerm = cycles(acc, rx);
   if (c == txCoreId) {
-    longint_t sum = 0;
+    CappedCycleSum sum(acc, B);
     if (B != 0)
       for (const CoreSlot& q : cores)
-        if (isRealCore(q.core)) sum = sumUpTo(sum, cappedCycles(acc, count(q), B), B);
-    return saturatingSum(saturatingSum(M, sum), rxTerm);
+        if (isRealCore(q.core)) sum.add(count(q));
+    return saturatingSum(saturatingSum(M, sum.value()), rxTerm);
   }
   // Per other real core: its accesses at most one burst of node i's transactions;
   // the Tx accesses at most node i's burst plus the others' burst-weighted accesses.

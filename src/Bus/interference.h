@@ -24,6 +24,19 @@ inline longint_t cappedCycles(int delay, longint_t count, longint_t cap) {
   return std::min(product, cap);
 }
 
+// The cycles of counts at one delay, summed exactly, and taken at most cap.
+class CappedCycleSum {
+ public:
+  CappedCycleSum(int delay, longint_t most) : factor(widened(delay)), cap(most) {}
+  void add(longint_t count) { sum += wideCount{factor} * count; }
+  longint_t value() const { return sum < cap ? static_cast<longint_t>(sum) : cap; }
+
+ private:
+  longint_t factor;
+  longint_t cap;
+  wideCount sum = 0;
+};
+
 class Nodeset;
 class Processor;
 
