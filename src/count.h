@@ -49,16 +49,11 @@ inline longint_t saturatingProduct(longint_t a, longint_t b) {
     return SaturationWatch::pass();
   return product;
 }
-// a x b and a + b, or 2^64 - 1 past it, without noting the pass: for a value
-// that every use caps below the largest value, or whose user tells a pass
-// itself.
+// a x b, or 2^64 - 1 past it, without noting the pass: for a value that
+// every use caps below the largest value.
 inline longint_t clampedProduct(longint_t a, longint_t b) {
   longint_t product;
   return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<longint_t>::max() : product;
-}
-inline longint_t clampedSum(longint_t a, longint_t b) {
-  longint_t sum;
-  return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<longint_t>::max() : sum;
 }
 // min(sum + term, cap) for a sum of at most cap; nothing passes 2^64 - 1.
 inline longint_t sumUpTo(longint_t sum, longint_t term, longint_t cap) {

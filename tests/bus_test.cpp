@@ -185,6 +185,33 @@ TEST(BusWindow, QuotientsInSinglePrecisionOnWrappingWindows) {
   EXPECT_EQ(bus.computeL(0, 1, 16777217, &ns, 0), 16777215u);
 }
 
+// The delay times each count, summed exactly however far the sum passes
+// 2^64 - 1, then capped: no pass stands in the result, so none is noted.
+TEST(BusWindow, CappedCycleSumIsExactUpToItsCap) {
+  const longint_t max = std::numeric_limits<longint_t>::max();
+  const struct {
+    int delay;
+    std::vector<longint_t> counts;
+    longint_t cap, result;
+  } cases[] = {
+      {3, {1, 2}, 100, 9},
+      {3, {1, 2}, 5, 5},
+      {0, {max, max}, 7, 0},
+      {std::numeric_limits<int>::max(), {max, max}, max, max},
+      {1, {max - 1, 0}, max, max - 1},
+      // A negative delay widens to a factor near 2^64.
+      {-1, {1}, max, max},
+      {-1, {0, 0}, max, 0},
+  };
+  for (const auto& c : cases) {
+    const SaturationWatch watch;
+    CappedCycleSum sum(c.delay, c.cap);
+    for (longint_t count : c.counts) sum.add(count);
+    EXPECT_EQ(sum.value(), c.result) << c.delay << " x " << c.counts.size() << " counts";
+    EXPECT_FALSE(watch.passed());
+  }
+}
+
 // The window quotient is the single-precision one for every length and delay:
 // short lengths under short delays, lengths about 2^24, where single precision
 // stops holding every length, and delays about 2^24 and beyond.

@@ -28,6 +28,7 @@ TEST(ToCount, ConvertsEveryFloatingValueToADefinedCount) {
 
 TEST(SaturatingArithmetic, StaysAtTheLargestCountAndNotesEveryPass) {
   const longint_t max = std::numeric_limits<longint_t>::max();
+  const auto wideProduct = [](longint_t a, longint_t b) { return saturated(wideCount{a} * b); };
   const longint_t half = longint_t{1} << 63, word = longint_t{1} << 32;
   const struct {
     const char* name;
@@ -43,6 +44,9 @@ TEST(SaturatingArithmetic, StaysAtTheLargestCountAndNotesEveryPass) {
       {"product of 0", saturatingProduct, 0, max, 0, false},
       {"clamped product past it, not noted", clampedProduct, word, word, max, false},
       {"clamped product below it", clampedProduct, 3, 5, 15, false},
+      {"wide product back at the largest count", wideProduct, max, 1, max, false},
+      {"wide product past it", wideProduct, max, 2, max, true},
+      {"wide product below it", wideProduct, word, word - 1, max - word + 1, false},
   };
   for (const auto& c : cases) {
     const SaturationWatch watch;
