@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include "Platform/processor.h"
 #include "Speedup/slotSweep.h"
@@ -193,26 +195,31 @@ const std::vector<longint_t>* Bus::countEveryCore(CoreAccesses accesses, int i, 
   return &walkCounts(i, t, nodeset, bank, *index);
 }
 
-const std::vector<longint_t>& Bus::walkCounts(int i, longint_t t, const Nodeset& nodeset, int bank,
-                                              const OverlapIndex& index) {
+template <typename Add>
+const std::vector<longint_t>& Bus::walkCountsAdding(int i, longint_t t, const Nodeset& nodeset,
+                                                    int bank, const OverlapIndex& index, Add add) {
   const int delay = proc->getAccDelay();
   return attached.counts(attached.keyOf(i, t, bank, delay), [&](std::vector<longint_t>& counts) {
     const longint_t relI = nodeset.getReleaseDate(i);
     const longint_t end = t + relI;
     counts.assign(index.slots(), 0);
-    const std::span<const OverlapIndex::Entry> near = index.allCoreListsNear(bank, relI, end);
-    if (!processorCores().countsFit) return addSaturatedCounts(counts, near, nodeset, relI, end);
-    for (const OverlapIndex::Entry& e : near)
-      counts[e.slot] += entryAccesses(e, nodeset, relI, end, delay);
+    for (const OverlapIndex::Entry& e : index.allCoreListsNear(bank, relI, end))
+      add(counts[e.slot], entryAccesses(e, nodeset, relI, end, delay));
   });
 }
 
-void Bus::addSaturatedCounts(std::vector<longint_t>& counts,
-                             std::span<const OverlapIndex::Entry> near, const Nodeset& nodeset,
-                             longint_t relI, longint_t end) {
-  const int delay = proc->getAccDelay();
-  for (const OverlapIndex::Entry& e : near)
-    counts[e.slot] = saturatingSum(counts[e.slot], entryAccesses(e, nodeset, relI, end, delay));
+const std::vector<longint_t>& Bus::walkCounts(int i, longint_t t, const Nodeset& nodeset, int bank,
+                                              const OverlapIndex& index) {
+  if (!processorCores().countsFit) return saturatedWalkCounts(i, t, nodeset, bank, index);
+  return walkCountsAdding(i, t, nodeset, bank, index,
+                          [](longint_t& count, longint_t term) { count += term; });
+}
+
+const std::vector<longint_t>& Bus::saturatedWalkCounts(int i, longint_t t, const Nodeset& nodeset,
+                                                       int bank, const OverlapIndex& index) {
+  return walkCountsAdding(i, t, nodeset, bank, index, [](longint_t& count, longint_t term) {
+    count = saturatingSum(count, term);
+  });
 }
 
 longint_t Bus::coreCount(CoreAccesses accesses, const std::vector<longint_t>* every, int i,

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "Bus/interference.h"
@@ -252,11 +251,16 @@ class Bus : public Interference {
                                                  const std::vector<longint_t>* every, int i,
                                                  longint_t t, Nodeset* nodeset, int bank,
                                                  longint_t B, longint_t M);
-  // Adds each entry's accesses to its slot's count, up to 2^64 - 1: the way
-  // of the walk where the counts may pass it, out of line.
-  [[gnu::noinline]] void addSaturatedCounts(std::vector<longint_t>& counts,
-                                            std::span<const OverlapIndex::Entry> near,
-                                            const Nodeset& nodeset, longint_t relI, longint_t end);
+  // walkCounts where a count may pass 2^64 - 1: each stays there. Out of
+  // line, so that the usual walk stays compact.
+  [[gnu::noinline]] const std::vector<longint_t>& saturatedWalkCounts(int i, longint_t t,
+                                                                      const Nodeset& nodeset,
+                                                                      int bank,
+                                                                      const OverlapIndex& index);
+  // The walk of walkCounts, adding each entry's accesses to its slot's count with add.
+  template <typename Add>
+  const std::vector<longint_t>& walkCountsAdding(int i, longint_t t, const Nodeset& nodeset,
+                                                 int bank, const OverlapIndex& index, Add add);
   // The accesses of core q: from those counts when there are some, else asked for.
   longint_t coreCount(CoreAccesses accesses, const std::vector<longint_t>* every, int i,
                       const CoreSlot& q, longint_t t, Nodeset* nodeset, int bank);
