@@ -18,11 +18,6 @@ bool overlaps(longint_t relK, longint_t respK, longint_t relI, longint_t end) {
   return relK < end && relI < relK + respK;
 }
 
-// One other core's round-robin term: the delay times its accesses, at most cap.
-inline longint_t roundRobinTerm(int delay, longint_t accesses, longint_t cap) {
-  return cappedCycles(delay, accesses, cap);
-}
-
 // The sum of the round-robin terms of the counts, where no product and no sum
 // passes 2^64 - 1. Four at a time, in sums side by side, keep the loop's own
 // work small.
@@ -46,8 +41,9 @@ longint_t roundRobinTerms(const std::vector<longint_t>& counts, int delay, longi
 // The two-level sums of a node on a real core, over the other real cores:
 // base, each one's accesses at most one burst B of node i's transactions, and
 // the cap of the Tx accesses, B plus each one's burst-weighted accesses at
-// most B. They stay at 2^64 - 1 past it. Where no charge can pass it (Fits),
-// they are plain sums, and taking a core out again is exact.
+// most B. Where no charge can pass 2^64 - 1 (Fits) they are plain sums, else
+// exact in 128 bits with the total at most 2^64 - 1; either way taking a core
+// out again is exact.
 template <bool Fits>
 struct RealCoreTerms {
   using Sum = std::conditional_t<Fits, longint_t, wideCount>;
@@ -59,9 +55,9 @@ struct RealCoreTerms {
     base += std::min<Sum>(Sum{widened(acc)} * a, B);
     cap += std::min<Sum>(Sum{widened(burst)} * a, B);
   }
-  void remove(longint_t a) requires Fits {
-    base -= std::min(widened(acc) * a, B);
-    cap -= std::min(widened(burst) * a, B);
+  void remove(longint_t a) {
+    base -= std::min<Sum>(Sum{widened(acc)} * a, B);
+    cap -= std::min<Sum>(Sum{widened(burst)} * a, B);
   }
   // With the Tx accesses at most the cap and every Rx access.
   longint_t total(longint_t tx, longint_t rx) const {
@@ -387,7 +383,7 @@ longint_t Bus::roundRobin(CoreAccesses accesses, int i, int c, longint_t t, Node
   const int acc = proc->getAccDelay();
   const ProcessorCores& cores = processorCores();
   const auto term = [&](const CoreSlot& q) {
-    return roundRobinTerm(acc, coreCount(accesses, every, i, q, t, nodeset, bank), cap);
+    return cappedCycles(acc, coreCount(accesses, every, i, q, t, nodeset, bank), cap);
   };
   longint_t sum = 0;
   for (const CoreSlot& q : cores.real)
@@ -460,11 +456,11 @@ longint_t Bus::coreByCoreTwoLevel(CoreAccesses accesses, const std::vector<longi
   return terms.total(count(slotted.tx), rx);
 }
 
-longint_t Bus::realCoreTwoLevel(const longint_t* counts, int i, int c, longint_t B, longint_t M) {
+template <bool Fits>
+longint_t Bus::realCoreSums(const longint_t* counts, int i, int c, longint_t B, longint_t M) {
   const ProcessorCores& cores = processorCores();
   const auto count = [counts](const CoreSlot& q) { return q.slot < 0 ? 0 : counts[q.slot]; };
-  if (!cores.chargesFit) return saturatedRealCoreTwoLevel(counts, i, c, B, M);
-  RealCoreTerms<true> terms{proc->getAccDelay(), proc->getBurstDelay(), B,
+  RealCoreTerms<Fits> terms{proc->getAccDelay(), proc->getBurstDelay(), B,
                             proc->isOldConfig() ? M : 0, B};
   // Every real core with a list, then node i's own one out again: a core
   // without a list counts 0, which adds nothing. The slots are ascending,
@@ -479,18 +475,14 @@ longint_t Bus::realCoreTwoLevel(const longint_t* counts, int i, int c, longint_t
   return terms.total(count(cores.tx), count(cores.rx));
 }
 
-// As realCoreTwoLevel where a charge may pass 2^64 - 1: node i's own core is
-// left out instead of taken out again. Kept apart from the usual case.
+longint_t Bus::realCoreTwoLevel(const longint_t* counts, int i, int c, longint_t B, longint_t M) {
+  if (!processorCores().chargesFit) return saturatedRealCoreTwoLevel(counts, i, c, B, M);
+  return realCoreSums<true>(counts, i, c, B, M);
+}
+
 longint_t Bus::saturatedRealCoreTwoLevel(const longint_t* counts, int i, int c, longint_t B,
                                          longint_t M) {
-  const ProcessorCores& cores = processorCores();
-  const auto count = [counts](const CoreSlot& q) { return q.slot < 0 ? 0 : counts[q.slot]; };
-  RealCoreTerms<false> terms{proc->getAccDelay(), proc->getBurstDelay(), B,
-                             proc->isOldConfig() ? M : 0, B};
-  const int own = ownSlot(i, c);
-  for (int slot : cores.realSlots)
-    if (slot != own) terms.add(counts[slot]);
-  return terms.total(count(cores.tx), count(cores.rx));
+  return realCoreSums<false>(counts, i, c, B, M);
 }
 
 longint_t Bus::wholeDemandFrom(const Nodeset& nodeset, int k) const {

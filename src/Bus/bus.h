@@ -247,6 +247,9 @@ class Bus : public Interference {
   longint_t realCoreTwoLevel(const longint_t* counts, int i, int c, longint_t B, longint_t M);
   [[gnu::noinline]] longint_t saturatedRealCoreTwoLevel(const longint_t* counts, int i, int c,
                                                         longint_t B, longint_t M);
+  // realCoreTwoLevel's sums, plain where no charge can pass 2^64 - 1 (Fits).
+  template <bool Fits>
+  longint_t realCoreSums(const longint_t* counts, int i, int c, longint_t B, longint_t M);
   [[gnu::noinline]] longint_t coreByCoreTwoLevel(CoreAccesses accesses,
                                                  const std::vector<longint_t>* every, int i,
                                                  longint_t t, Nodeset* nodeset, int bank,

@@ -1,2 +1,2 @@
-#include "Sub/piece.h"
-#include "piece.h"
+#include "Sub/wheel.h"
+#include "wheel.h"

@@ -1,1 +1,0 @@
-#include "piece.h"

@@ -1,6 +1,0 @@
-#include "piece.h"
-
-#include <string>
-
-#include "Sub/part.h"
-#include "absent.h"

@@ -1,0 +1,6 @@
+#include "wheel.h"
+
+#include <string>
+
+#include "Sub/gear.h"
+#include "absent.h"

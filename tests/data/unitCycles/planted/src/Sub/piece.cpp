@@ -1,1 +1,0 @@
-#include "Sub/part.h"
